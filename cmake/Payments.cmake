@@ -1,0 +1,32 @@
+# Shared build settings for the project's own targets.
+
+# Warnings are errors in the project's own code.
+function(payments_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
+    -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
+    -Wno-old-style-cast -Werror)
+endfunction()
+
+# payments_library(name SOURCES ... [DEPS ...])
+function(payments_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  payments_warnings(${name})
+endfunction()
+
+# payments_add_test(name SOURCES ... [DEPS ...])
+# Registers one GoogleTest executable with CTest; it links the project's test main,
+# which pins the environment (offscreen platform, C locale, temporary home and ODBC file).
+function(payments_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE payments_testsupport ${ARG_DEPS} GTest::gtest GTest::gmock)
+  payments_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "PAYMENTS_DATA_DIR=${CMAKE_SOURCE_DIR}/data;PAYMENTS_SOURCE_DIR=${CMAKE_SOURCE_DIR};PAYMENTS_PROGRAM_DIR=${PROGRAM_DIR}"
+    TIMEOUT 900)
+endfunction()

@@ -1,0 +1,10 @@
+#include "core/RunState.h"
+
+namespace payments {
+
+RunState& runState() {
+    static RunState state;
+    return state;
+}
+
+}  // namespace payments

@@ -1,0 +1,26 @@
+// payments_mkdb <main.db> <second.db>: creates both databases of a new program folder.
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+
+#include "core/DbError.h"
+#include "core/Schema.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: payments_mkdb <main.db> <second.db>\n");
+        return 2;
+    }
+    try {
+        for (int i = 1; i <= 2; ++i) {
+            const QString path = QString::fromLocal8Bit(argv[i]);
+            QFile::remove(path);
+            payments::createDatabaseFile(path, i == 1 ? payments::SchemaSet::Main : payments::SchemaSet::Second);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "payments_mkdb: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

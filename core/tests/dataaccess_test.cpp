@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/AddUPDate.h"
+#include "core/DbError.h"
+#include "core/Schema.h"
+#include "core/SqlText.h"
+#include "tests/TempProgram.h"
+
+using namespace payments;
+using payments::testing::TempProgram;
+
+TEST(Connect, RegistersTheDataSourceAndOpensTheSeededDatabase) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    ASSERT_TRUE(db.isOpen());
+    EXPECT_TRUE(p.prompt().shown().empty());
+    EXPECT_EQ(QDir::cleanPath(AddUPDate::registeredPath(kDataSource)), p.folder().databaseFile());
+    EXPECT_EQ(QDir::cleanPath(AddUPDate::registeredPath(kDataSource2)), p.folder().secondDatabaseFile());
+    auto rs = db.rsOpen(QStringLiteral("SELECT * FROM tbl_Bank WHERE BankCode='7913'"), "3", "3");
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->text(QStringLiteral("BankName")), QStringLiteral("Kelvara Bank"));
+    EXPECT_EQ(schemaVersion(db), latestSchemaVersion(SchemaSet::Main));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TBL_DC_INPUT_DATA")).toInt(), 88);
+}
+
+// The marker file decides whether Connect registers the data source: only a last line of exactly "Y".
+TEST(Connect, MarkerFileCases) {
+    struct Case {
+        const char* content;
+        bool registers;
+    };
+    const Case cases[] = {
+        {"Y", true},          {"Y\n", true},      {"N\nY\n", true},  {"Y\r\n", true},
+        {"y\n", false},       {"Y \n", false},    {"Y\n\n", false},  {"Y\nN\n", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        TempProgram p;
+        p.writeFile(QStringLiteral("ODBC.txt"), c.content);
+        AddUPDate db(p.folder(), p.prompt());
+        const bool open = db.Connect();
+        EXPECT_EQ(!AddUPDate::registeredPath(kDataSource).isEmpty(), c.registers) << '"' << c.content << '"';
+        // (Whether an unregistered name still opens is not asserted: the driver manager remembers a
+        // data source it has opened earlier in the same process.)
+        if (c.registers) {
+            EXPECT_TRUE(open) << c.content;
+            EXPECT_TRUE(p.prompt().shown().empty()) << c.content;
+        }
+    }
+}
+
+TEST(Connect, MissingMarkerFileIsReportedAndLeavesNoConnection) {
+    TempProgram p;
+    QFile::remove(p.path(QStringLiteral("ODBC.txt")));
+    AddUPDate db(p.folder(), p.prompt());
+    EXPECT_FALSE(db.Connect());
+    EXPECT_FALSE(db.isOpen());
+    ASSERT_EQ(p.prompt().shown().size(), 1u);
+    EXPECT_TRUE(p.prompt().last().startsWith(QStringLiteral("Error 53 "))) << p.prompt().last().toStdString();
+    EXPECT_EQ(p.prompt().shown()[0].icon, Icon::Critical);
+    EXPECT_FALSE(db.rsOpen(QStringLiteral("SELECT * FROM Users"), "3", "3"));
+    EXPECT_THROW(db.ExecuteSql(QStringLiteral("DELETE FROM Users")), DbError);
+}
+
+TEST(MakeDSN, AnExistingRegistrationIsNotRepeatedAndAMissingFileIsReported) {
+    TempProgram p;
+    AddUPDate db(p.folder(), p.prompt());
+    writeDataSource(kDataSource, QStringLiteral("/elsewhere/Other.db"));
+    db.MakeDSN(kDataSource, kOdbcDriver, p.folder().databaseFile(), DsnRequest::Add);
+    EXPECT_EQ(AddUPDate::registeredPath(kDataSource), QStringLiteral("/elsewhere/Other.db"));
+
+    db.MakeDSN(kDataSource, kOdbcDriver, QString(), DsnRequest::Remove);
+    EXPECT_TRUE(AddUPDate::registeredPath(kDataSource).isEmpty());
+
+    db.MakeDSN(kDataSource, kOdbcDriver, p.path(QStringLiteral("DBase/Missing.db")), DsnRequest::Add);
+    EXPECT_EQ(p.prompt().last(), QStringLiteral("Database file doesn't exist!"));
+    EXPECT_TRUE(AddUPDate::registeredPath(kDataSource).isEmpty());
+}
+
+TEST(MakeFolder, WithAndWithoutTrailingSeparator) {
+    TempProgram p;
+    AddUPDate db(p.folder(), p.prompt());
+    const QString target = p.path(QStringLiteral("a/b/Down"));
+    EXPECT_TRUE(db.MakeFolder(target + QLatin1Char('/')));
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_TRUE(db.MakeFolder(target));
+    EXPECT_TRUE(db.MakeFolder(p.path(QStringLiteral("c\\d"))));
+    EXPECT_TRUE(QFileInfo(p.path(QStringLiteral("c/d"))).isDir());
+    p.writeFile(QStringLiteral("afile"), "x");
+    EXPECT_FALSE(db.MakeFolder(p.path(QStringLiteral("afile"))));
+}
+
+TEST(FieldListStatements, AwkwardTextsRoundTripThroughInsertUpdateAndRead) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    const QString names[] = {QStringLiteral("O'Dare = |End,End| x"), QStringLiteral("End"), QStringLiteral("a,End"),
+                             QStringLiteral("''")};
+    int n = 0;
+    for (const QString& name : names) {
+        const QString code = QStringLiteral("A9%1").arg(++n);
+        const QString insert = db.DBAddNew(
+            FieldList().text(QStringLiteral("TeacherCode"), code).text(QStringLiteral("TeacherName"), name)
+                .number(QStringLiteral("Amount"), 12.5),
+            QStringLiteral("tbl_Customer"));
+        EXPECT_TRUE(insert.startsWith(QStringLiteral("INSERT INTO tbl_Customer(TeacherCode,TeacherName,Amount) VALUES(")));
+        auto rs = db.rsOpen(QStringLiteral("SELECT * FROM tbl_Customer WHERE TeacherCode=") + sqlQuote(code));
+        ASSERT_TRUE(rs);
+        ASSERT_EQ(rs->RecordCount(), 1);
+        EXPECT_EQ(rs->text(QStringLiteral("TeacherName")), name);
+        EXPECT_DOUBLE_EQ(rs->number(QStringLiteral("Amount")), 12.5);
+
+        const QString changed = name + QStringLiteral("'=");
+        db.DBUpdate(FieldList().text(QStringLiteral("TeacherName"), changed), QStringLiteral("tbl_Customer"),
+                    QStringLiteral("TeacherCode=") + sqlQuote(code));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT TeacherName FROM tbl_Customer WHERE TeacherCode=?"), {code}).toString(),
+                  changed);
+    }
+    EXPECT_TRUE(p.prompt().shown().empty());
+}
+
+TEST(FieldListStatements, DBAddNew2BuildsWithoutExecuting) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    EXPECT_EQ(db.DBAddNew2(QStringLiteral("A=|'1'|B=|2|End|End|"), QStringLiteral("T")),
+              QStringLiteral("INSERT INTO T(A,B) VALUES('1',2)"));
+    EXPECT_THROW(db.DBAddNew(QStringLiteral("Nope=|1|End|End|"), QStringLiteral("NoSuchTable")), DbError);
+}
+
+TEST(Recordset, NavigatesFindsAndEdits) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    auto rs = db.rsOpen(QStringLiteral("SELECT * FROM tbl_Customer WHERE TeacherCode LIKE 'A%' ORDER BY TeacherCode"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 3);
+    EXPECT_EQ(rs->text(QStringLiteral("TeacherCode")), QStringLiteral("A001"));
+    rs->MoveLast();
+    EXPECT_EQ(rs->text(QStringLiteral("TeacherCode")), QStringLiteral("A003"));
+    rs->MoveNext();
+    EXPECT_TRUE(rs->isEOF());
+    EXPECT_THROW(rs->field(QStringLiteral("TeacherCode")), DbError);
+
+    EXPECT_TRUE(rs->Find(QStringLiteral("TeacherName='Imogen O''Dare'")));
+    EXPECT_EQ(rs->text(QStringLiteral("TeacherCode")), QStringLiteral("A003"));
+    EXPECT_FALSE(rs->Find(QStringLiteral("TeacherCode='Z1'")));
+    EXPECT_TRUE(rs->isEOF());
+
+    rs->MoveFirst();
+    rs->setField(QStringLiteral("Amount"), 99.25);
+    rs->Update();
+    rs->AddNew();
+    rs->setField(QStringLiteral("TeacherCode"), QStringLiteral("A004"));
+    rs->setField(QStringLiteral("TeacherName"), QStringLiteral("New 'one'"));
+    rs->setField(QStringLiteral("Amount"), 1);
+    rs->Update();
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT Amount FROM tbl_Customer WHERE TeacherCode='A001'")).toDouble(), 99.25);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT TeacherName FROM tbl_Customer WHERE TeacherCode='A004'")).toString(),
+              QStringLiteral("New 'one'"));
+    rs->Delete();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Customer WHERE TeacherCode LIKE 'A%'")).toInt(), 3);
+}
+
+TEST(Recordset, UpdateOfAChangedOrVanishedRowIsAConflict) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    auto rs = db.rsOpen(QStringLiteral("SELECT * FROM tbl_Customer WHERE TeacherCode='A001'"));
+    ASSERT_TRUE(rs);
+    // Someone else changes the amount after we read it.
+    db.exec(QStringLiteral("UPDATE tbl_Customer SET Amount=5 WHERE TeacherCode='A001'"));
+    rs->setField(QStringLiteral("Amount"), 7);
+    EXPECT_THROW(rs->Update(), ConflictError);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT Amount FROM tbl_Customer WHERE TeacherCode='A001'")).toDouble(), 5);
+
+    auto rs2 = db.rsOpen(QStringLiteral("SELECT * FROM tbl_Customer WHERE TeacherCode='A002'"));
+    db.exec(QStringLiteral("DELETE FROM tbl_Customer WHERE TeacherCode='A002'"));
+    rs2->setField(QStringLiteral("TeacherName"), QStringLiteral("x"));
+    EXPECT_THROW(rs2->Update(), ConflictError);
+}
+
+TEST(Transaction, AWriteActionThatFailsPartWayRollsBack) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    const int before = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Customer")).toInt();
+    try {
+        Transaction tx(db);
+        db.exec(QStringLiteral("DELETE FROM tbl_Customer"));
+        db.DBAddNew(FieldList().text(QStringLiteral("TeacherCode"), QStringLiteral("Q1")), QStringLiteral("tbl_Customer"));
+        db.DBAddNew(FieldList().text(QStringLiteral("TeacherCode"), QStringLiteral("Q1")), QStringLiteral("tbl_Customer"));
+        tx.commit();
+        FAIL() << "duplicate key was accepted";
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Customer")).toInt(), before);
+
+    {
+        Transaction tx(db);
+        db.exec(QStringLiteral("DELETE FROM tbl_Invalid"));
+        db.exec(QStringLiteral("INSERT INTO tbl_Invalid (InvalidCode, Amount) VALUES (?, ?)"), {QStringLiteral("X"), QStringLiteral("1")});
+        tx.commit();
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Invalid")).toInt(), 1);
+}
+
+TEST(Schema, UpgradeKeepsRowsAndIsIdempotent) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    db.exec(QStringLiteral("INSERT INTO tbl_Perticular (Code, Perticular) VALUES ('Z', 'Kept')"));
+    upgradeSchema(db, SchemaSet::Main);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Perticular FROM tbl_Perticular WHERE Code='Z'")).toString(), QStringLiteral("Kept"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LevelName")).toInt(), 5);
+}
