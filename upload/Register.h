@@ -1,0 +1,8 @@
+#pragma once
+
+namespace payments {
+
+// Registers this subsystem's windows with the window registry (core/ui/WindowRegistry.h).
+void registerUploadWindows();
+
+}  // namespace payments
