@@ -211,3 +211,59 @@ TEST(Schema, UpgradeKeepsRowsAndIsIdempotent) {
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Perticular FROM tbl_Perticular WHERE Code='Z'")).toString(), QStringLiteral("Kept"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LevelName")).toInt(), 5);
 }
+
+// Every table and column the program's statements name, spelled as they are used.
+TEST(Schema, HoldsEveryTableAndColumnTheProgramUses) {
+    struct Table {
+        const char* name;
+        const char* columns;
+    };
+    const Table mainTables[] = {
+        {"tbl_Customer", "TeacherCode TeacherName BankCode BankName BranchCode BranchName AccountNo Amount"},
+        {"tbl_Perticular", "Code Perticular"},
+        {"tbl_Bank", "BankCode BankName"},
+        {"tbl_Branch", "BankCode BranchCode BranchName"},
+        {"tbl_CustomerParameter",
+         "CodeStart CodeLength AmountStart AmountLength AccountNoSt AccountNoLen DCIndicatorSt DCIndicatorLen "
+         "AmountSt AmountLen BankCodeSt BankCodeLen BranchCodeSt BranchCodeLen TransPertiKelvaraSt "
+         "TransPertiKelvaraLen TransPertiSlipSt TransPertiSlipLen ValueDateSt ValueDateLen OriginatCustomer "
+         "OriginateBranch GLAccount Commision TransPerticula SlipTransCode Type"},
+        {"tbl_OriginatigAcc", "AccountNumber"},
+        {"tbl_Transaction",
+         "RecNo Type AccountNumber AccountNumber2 DestinationAccount DestinationAccount2 DC Amount BankCode "
+         "BranchCode TransPerticular BankTransPerticular SlipTransCode Authorised"},
+        {"tbl_Invalid", "InvalidCode Amount"},
+        {"Users", "AccName AccPass UserID UserName SLevel Active"},
+        {"LevelName", "STDlevel LevelName"},
+        {"Applicant", "ApplicantID ApplicantName ApplicantAddress1 ApplicantAddress2 ApplicantAddress3"},
+        {"ApplicantAccounts", "ApplicantID AccountNumber"},
+        {"TBL_DC_INPUT_DATA", "CLIENT_NO CLIENT_NO_DATA"},
+        {"DC_TEMP_DOCUMENT", "AAA 000 054 087"},
+    };
+    const Table secondTables[] = {
+        {"tbl_Customer", "TeacherCode TeacherName BankCode BankName BranchCode BranchName AccountNo Amount"},
+        {"tbl_CustomerParameter", "CodeStart GLAccount Commision Type"},
+        {"tbl_Perticular", "Code Perticular"},
+        {"tbl_OriginatigAcc", "AccountNumber"},
+        {"tbl_Users", "AccName AccPass UserName UserID Color Active ITAdmin 1 10"},
+        {"tbl_LevelName", "STDlevel LevelName"},
+        {"tbl_Forms", "FormName 1 10"},
+    };
+    TempProgram p;
+    auto check = [](AddUPDate& db, const Table& t) {
+        auto rs = db.query(QStringLiteral("SELECT * FROM \"%1\" WHERE 1=0").arg(QLatin1String(t.name)));
+        for (const QString& c : QString::fromLatin1(t.columns).split(QLatin1Char(' ')))
+            EXPECT_TRUE(rs->columns().contains(c)) << t.name << "." << c.toStdString();
+    };
+    for (const auto& t : mainTables) check(p.db(), t);
+    AddUPDate second(p.folder(), p.prompt(), AddUPDate::Variant::Reduced, kDataSource2);
+    second.Connect();
+    for (const auto& t : secondTables) check(second, t);
+
+    // DC_TEMP_DOCUMENT has AAA and one column per field code 000..087.
+    auto doc = p.db().query(QStringLiteral("SELECT * FROM DC_TEMP_DOCUMENT WHERE 1=0"));
+    EXPECT_EQ(doc->columns().size(), 89);
+    // A new user is not locked unless told so.
+    p.db().exec(QStringLiteral("INSERT INTO Users (AccName) VALUES ('fresh')"));
+    EXPECT_EQ(p.db().scalar(QStringLiteral("SELECT Active FROM Users WHERE AccName='fresh'")).toInt(), 0);
+}
