@@ -1,0 +1,146 @@
+#include "batch/BatchTable.h"
+
+#include <QSqlError>
+#include <QStringList>
+#include <QVariant>
+
+#include "core/AddUPDate.h"
+#include "core/DbError.h"
+#include "core/Progress.h"
+#include "core/Prompt.h"
+#include "core/crypto/Cipher.h"
+
+namespace payments {
+
+namespace {
+
+DbError errorOf(const QSqlError& e) {
+    QString number = e.nativeErrorCode();
+    if (number.isEmpty()) number = QString::number(static_cast<int>(e.type()));
+    QString text = e.text().trimmed();
+    if (text.isEmpty()) text = QStringLiteral("Unknown database error");
+    return DbError(number, text);
+}
+
+QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }
+
+}  // namespace
+
+QString padAccount(const QString& account) { return account.trimmed().rightJustified(12, QLatin1Char('0')); }
+
+const Cipher& accountCipher() {
+    static const Cipher cipher(kAccountKey);
+    return cipher;
+}
+
+long long BatchTable::count() const {
+    return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Transaction")).toLongLong();
+}
+
+long long BatchTable::highestRecNo() const {
+    return db_.scalar(QStringLiteral("SELECT MAX(RecNo) FROM tbl_Transaction")).toLongLong();
+}
+
+void BatchTable::clear() { db_.exec(QStringLiteral("DELETE FROM tbl_Transaction")); }
+
+BatchChoice askExistingBatch(const BatchTable& batch, Prompt& prompt) {
+    const long long rows = batch.count();
+    if (rows == 0) return BatchChoice::Keep;
+    const Answer a = prompt.message(
+        QString::number(rows) + QStringLiteral("   Payments allready made.....Do you want to Clear all Payments.."),
+        Icon::Question, QString(), Buttons::YesNoCancel);
+    switch (a) {
+        case Answer::Yes:
+            return BatchChoice::Clear;
+        case Answer::No:
+            return BatchChoice::Keep;
+        default:
+            return BatchChoice::Cancel;
+    }
+}
+
+BatchWriter::BatchWriter(AddUPDate& db) : db_(db) {
+    next_ = BatchTable(db).highestRecNo() + 1;
+    insert_ = std::make_unique<QSqlQuery>(db.database());
+    if (!insert_->prepare(QStringLiteral(
+            "INSERT INTO tbl_Transaction (RecNo, Type, AccountNumber, AccountNumber2, DestinationAccount, "
+            "DestinationAccount2, DC, Amount, BankCode, BranchCode, TransPerticular, BankTransPerticular, "
+            "SlipTransCode, Authorised) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+        throw errorOf(insert_->lastError());
+}
+
+BatchWriter::~BatchWriter() = default;
+
+long long BatchWriter::add(const BatchRow& row) {
+    const Cipher& cipher = accountCipher();
+    const bool interbank = !row.DestinationAccount2.isEmpty();
+    const long long recNo = next_;
+    QSqlQuery& q = *insert_;
+    q.bindValue(0, recNo);
+    q.bindValue(1, row.Type);
+    q.bindValue(2, cipher.encipher(row.AccountNumber2));
+    q.bindValue(3, row.AccountNumber2);
+    q.bindValue(4, interbank ? QVariant(cipher.encipher(row.DestinationAccount2)) : nullText());
+    q.bindValue(5, interbank ? QVariant(row.DestinationAccount2) : nullText());
+    q.bindValue(6, row.DC);
+    q.bindValue(7, fromCents(row.amount));
+    q.bindValue(8, row.BankCode);
+    q.bindValue(9, row.BranchCode);
+    q.bindValue(10, row.TransPerticular);
+    q.bindValue(11, row.BankTransPerticular);
+    q.bindValue(12, row.SlipTransCode);
+    q.bindValue(13, row.Authorised ? 1 : 0);
+    if (!q.exec()) throw errorOf(q.lastError());
+    ++next_;
+    ++added_;
+    return recNo;
+}
+
+void BatchWriter::addAll(const std::vector<BatchRow>& rows, Progress& progress, const QString& label) {
+    const auto total = static_cast<long long>(rows.size());
+    progress.start(label, total);
+    long long done = 0;
+    for (const BatchRow& r : rows) {
+        add(r);
+        progress.step(++done);
+    }
+    progress.finish();
+}
+
+std::vector<StoredBatchRow> readBatch(AddUPDate& db, const QStringList& types) {
+    QString sql = QStringLiteral("SELECT * FROM tbl_Transaction");
+    QVariantList params;
+    if (!types.isEmpty()) {
+        QStringList marks;
+        for (const QString& t : types) {
+            marks << QStringLiteral("Type=?");
+            params << t;
+        }
+        sql += QStringLiteral(" WHERE ") + marks.join(QStringLiteral(" OR "));
+    }
+    sql += QStringLiteral(" ORDER BY RecNo");
+    auto rs = db.query(sql, params);
+    const Cipher& cipher = accountCipher();
+    std::vector<StoredBatchRow> rows;
+    rows.reserve(static_cast<size_t>(rs->RecordCount()));
+    for (; !rs->isEOF(); rs->MoveNext()) {
+        StoredBatchRow r;
+        r.RecNo = rs->integer(QStringLiteral("RecNo"));
+        r.Type = rs->text(QStringLiteral("Type"));
+        r.AccountNumber = cipher.decipher(rs->text(QStringLiteral("AccountNumber")));
+        const QString dest = rs->text(QStringLiteral("DestinationAccount"));
+        if (!dest.isEmpty() && dest != QLatin1String(" ")) r.DestinationAccount = cipher.decipher(dest);
+        r.DC = rs->text(QStringLiteral("DC"));
+        r.amount = toCents(rs->number(QStringLiteral("Amount")));
+        r.BankCode = rs->text(QStringLiteral("BankCode"));
+        r.BranchCode = rs->text(QStringLiteral("BranchCode"));
+        r.TransPerticular = rs->text(QStringLiteral("TransPerticular"));
+        r.BankTransPerticular = rs->text(QStringLiteral("BankTransPerticular"));
+        r.SlipTransCode = rs->text(QStringLiteral("SlipTransCode"));
+        r.Authorised = rs->flag(QStringLiteral("Authorised"));
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+}  // namespace payments
