@@ -7,7 +7,8 @@
 //   texts of 2 or more characters: FF1 (NIST SP 800-38G) with AES-256, radix 95, empty tweak;
 //   1 character: numeral (x + k) mod 95, k = first byte of AES(key, 16 zero bytes) mod 95;
 //   the empty text stays empty.
-// A character outside the alphabet is refused with std::invalid_argument naming it.
+// A character outside the alphabet is refused with std::invalid_argument naming it; enciphering
+// before a key is set is refused with std::logic_error.
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -27,6 +28,14 @@ public:
     QString encipher(const QString& plain) const;
     QString decipher(const QString& enciphered) const;
 
+    // The shift of the one-character rule for the current key (0 to 94).
+    int oneCharShift() const { return oneCharShift_; }
+
+    // PBKDF2-HMAC-SHA256 of the key text as above; every call counts as one derivation.
+    static std::array<std::uint8_t, 32> deriveKey(const QString& key);
+    // How many key derivations this process has run so far (shows that a key is derived once).
+    static std::uint64_t keyDerivations();
+
 private:
     QString key_;
     bool hasKey_ = false;
@@ -37,8 +46,9 @@ private:
 // The fixed key with which account numbers are stored in the database.
 inline const QString kAccountKey = QStringLiteral("468");
 
-// FF1 over numerals in [0, radix): raw AES key of 16, 24 or 32 bytes, radix 2..95 (tested against
-// the NIST sample vectors).
+// FF1 over numerals in [0, radix): raw AES key of 16, 24 or 32 bytes, radix 2..65536 (the project
+// uses up to 95), at least two numerals, each below the radix; tested against the NIST sample
+// vectors. Invalid arguments throw std::invalid_argument.
 std::vector<unsigned> ff1Encrypt(const std::vector<std::uint8_t>& key, unsigned radix,
                                  const std::vector<std::uint8_t>& tweak, const std::vector<unsigned>& numerals);
 std::vector<unsigned> ff1Decrypt(const std::vector<std::uint8_t>& key, unsigned radix,
