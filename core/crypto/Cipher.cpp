@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -34,9 +34,15 @@ public:
     explicit AesEcb(const std::vector<std::uint8_t>& key) {
         const EVP_CIPHER* cipher = nullptr;
         switch (key.size()) {
-            case 16: cipher = EVP_aes_128_ecb(); break;
-            case 24: cipher = EVP_aes_192_ecb(); break;
-            case 32: cipher = EVP_aes_256_ecb(); break;
+            case 16:
+                cipher = EVP_aes_128_ecb();
+                break;
+            case 24:
+                cipher = EVP_aes_192_ecb();
+                break;
+            case 32:
+                cipher = EVP_aes_256_ecb();
+                break;
             default:
                 throw std::invalid_argument("AES key must be 16, 24 or 32 bytes, not " + std::to_string(key.size()));
         }
@@ -92,8 +98,7 @@ public:
         if (radix < 2 || radix > 65536)
             throw std::invalid_argument("FF1 radix must be 2 to 65536, not " + std::to_string(radix));
         if (n < 2) throw std::invalid_argument("FF1 needs at least two numerals, not " + std::to_string(n));
-        if (n > 0xFFFFFFFFu || tweak.size() > 0xFFFFFFFFu)
-            throw std::invalid_argument("FF1 input or tweak too long");
+        if (n > 0xFFFFFFFFu || tweak.size() > 0xFFFFFFFFu) throw std::invalid_argument("FF1 input or tweak too long");
 
         // How many numerals fit in one machine word at once, for the radix conversions.
         for (BN_ULONG p = radix_; p <= std::numeric_limits<BN_ULONG>::max() / radix_; p *= radix_) ++wordDigits_;

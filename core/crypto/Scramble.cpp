@@ -21,7 +21,7 @@ constexpr std::array<char16_t, 32> kAnsi80 = {
 };
 
 constexpr int kBase = 93;
-constexpr int kFirstChar = 33;  // digit 0
+constexpr int kFirstChar = 33;                     // digit 0
 constexpr int kLastChar = kFirstChar + kBase - 1;  // 125, digit 92
 constexpr int kMinFactor = 10;
 constexpr int kMaxFactor = 28;
@@ -69,8 +69,7 @@ char32_t fromAnsiCode(int code) {
     return static_cast<char32_t>(code);
 }
 
-ClockFactorSource::ClockFactorSource()
-    : engine_(static_cast<std::uint64_t>(clock().now().toMSecsSinceEpoch())) {}
+ClockFactorSource::ClockFactorSource() : engine_(static_cast<std::uint64_t>(clock().now().toMSecsSinceEpoch())) {}
 
 int ClockFactorSource::nextFactor() {
     // u uniform in [0, 1) from the top 53 bits; the factor is 10 + floor(19 * u).
@@ -117,7 +116,8 @@ QString UnscrambleText(const QString& scrambled) {
         std::int32_t q = 0;
         for (int k = 0; k < length; ++k, ++i) {
             const int c = scrambled.at(i).unicode();
-            if (c < kFirstChar || c > kLastChar) malformed(i, "character code " + std::to_string(c) + " is not 33 to 125");
+            if (c < kFirstChar || c > kLastChar)
+                malformed(i, "character code " + std::to_string(c) + " is not 33 to 125");
             if (k == 0 && c == kFirstChar) malformed(i, "a group cannot start with a zero digit");
             q = q * kBase + (c - kFirstChar);
         }

@@ -1,3 +1,5 @@
+#include "core/crypto/Cipher.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -8,8 +10,6 @@
 #include <random>
 #include <set>
 #include <stdexcept>
-
-#include "core/crypto/Cipher.h"
 
 using namespace payments;
 

@@ -1,3 +1,5 @@
+#include "core/crypto/Scramble.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "core/Clock.h"
-#include "core/crypto/Scramble.h"
 
 using namespace payments;
 
@@ -137,18 +138,18 @@ TEST(Scramble, FactorSourceOutOfRangeIsAProgrammingError) {
 
 TEST(Unscramble, RefusesMalformedText) {
     const char* cases[] = {
-        "5B]$",        // length digit other than 3 or 4
-        "3B]",         // group cut short
-        "3B]$3",       // trailing length digit without characters
-        "3B] ",        // character below 33
-        "3B]~",        // character above 125
-        "3!]$",        // leading zero digit
-        "4B]$$",       // value too large for six digits
-        "3$$$",        // value below six digits
-        "3BrS",        // q = 293000: factor 30
-        "3B]%",        // q = 291001: p = 2901 not a multiple of 10
-        "4\"!!!",      // q = 804357 = 93^3: factor 43
-        "4\"6Ws",      // q = 991090: p = 9990, r = 10, code 355 - 999 below 0
+        "5B]$",    // length digit other than 3 or 4
+        "3B]",     // group cut short
+        "3B]$3",   // trailing length digit without characters
+        "3B] ",    // character below 33
+        "3B]~",    // character above 125
+        "3!]$",    // leading zero digit
+        "4B]$$",   // value too large for six digits
+        "3$$$",    // value below six digits
+        "3BrS",    // q = 293000: factor 30
+        "3B]%",    // q = 291001: p = 2901 not a multiple of 10
+        "4\"!!!",  // q = 804357 = 93^3: factor 43
+        "4\"6Ws",  // q = 991090: p = 9990, r = 10, code 355 - 999 below 0
     };
     for (const char* text : cases)
         EXPECT_THROW(UnscrambleText(QString::fromLatin1(text)), std::invalid_argument) << text;
