@@ -208,16 +208,7 @@ DispatchOutcome Dispatch::Salary(const DispatchOptions& options) {
         const double commision = params->number(QStringLiteral("Commision"));
         const QString customer = params->text(QStringLiteral("OriginatCustomer"));
 
-        // 2. The originating account, at its 12 characters.
-        const QString originating = account12(options.originatingAccount);
-        if (originating.isEmpty())
-            return refuse(QStringLiteral("No originating account is chosen. Add the customer's originating accounts "
-                                         "under MORV Parameters first."));
-        if (!allDigits(originating) || originating.size() != dispatch::kAccountLength)
-            return refuse(QStringLiteral("Invalid originating account-     %1\nAn originating account has up to 12 digits.")
-                              .arg(options.originatingAccount));
-
-        // 3. The file stem and name, which the messages below can already name.
+        // 2. The file stem and name, which the messages below can already name.
         out.stem = fileStem(customer);
         if (out.stem.isEmpty() || out.stem.contains(QLatin1Char('/')) || out.stem.contains(QLatin1Char('\\')) ||
             !dispatch::printable(out.stem))
@@ -226,6 +217,15 @@ DispatchOutcome Dispatch::Salary(const DispatchOptions& options) {
         out.dispatchFile = QDir(downFolder).filePath(out.stem + QStringLiteral(".txt"));
         const QString copyFolder = options.copyFolder.isEmpty() ? QDir::homePath() : options.copyFolder;
         const QString copyFile = QDir(copyFolder).filePath(out.stem + QStringLiteral(".txt"));
+
+        // 3. The originating account, at its 12 characters.
+        const QString originating = account12(options.originatingAccount);
+        if (originating.isEmpty())
+            return refuse(QStringLiteral("No originating account is chosen. Add the customer's originating accounts "
+                                         "under MORV Parameters first."));
+        if (!allDigits(originating) || originating.size() != dispatch::kAccountLength)
+            return refuse(QStringLiteral("Invalid originating account-     %1\nAn originating account has up to 12 digits.")
+                              .arg(options.originatingAccount));
 
         // 4. Every payment checked against its positions before anything is written.
         const std::vector<StoredBatchRow> rows = readBatch(db_, {letters[0], letters[1], letters[2]});
