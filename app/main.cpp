@@ -1,26 +1,42 @@
 // payments: the payment-preparation program.
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+#include <memory>
 
-#include "core/AddUPDate.h"
+#include "batch/Register.h"
+#include "core/ProgramFolder.h"
 #include "core/Prompt.h"
+#include "core/ui/MainWindow.h"
+#include "core/ui/Register.h"
+#include "core/ui/StartWindow.h"
+#include "payees/Register.h"
+#include "upload/Register.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("payments"));
+    QApplication::setQuitOnLastWindowClosed(false);  // the splash closes before the main window is the last
 
-    QMainWindow main;
-    main.setObjectName(QStringLiteral("MDIForm1"));
-    main.setWindowTitle(QStringLiteral("Main Menue"));
-    auto* area = new QMdiArea(&main);
-    main.setCentralWidget(area);
-    main.resize(1024, 720);
+    payments::registerPayeesWindows();
+    payments::registerUploadWindows();
+    payments::registerBatchWindows();
+    payments::registerCoreWindows();
 
-    payments::QtPrompt prompt(&main);
-    payments::AddUPDate db(payments::ProgramFolder::running(), prompt);
-    main.show();
-    db.Connect();
-    db.MakeFolder(db.folder().downFolder());
-    return QApplication::exec();
+    payments::QtPrompt prompt;
+    std::unique_ptr<payments::MainWindow> main;
+    auto* splash = new payments::StartWindow([&] {
+        main = std::make_unique<payments::MainWindow>(payments::ProgramFolder::running(), prompt);
+        prompt.setParent(main.get());
+        QObject::connect(main.get(), &payments::MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+        main->show();
+        main->formLoad();
+    });
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    // Closing the splash before it hands over ends the program.
+    QObject::connect(splash, &QObject::destroyed, &app, [&] {
+        if (!main) QApplication::quit();
+    });
+    splash->show();
+    const int rc = QApplication::exec();
+    main.reset();
+    return rc;
 }

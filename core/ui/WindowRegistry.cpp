@@ -1,6 +1,8 @@
 #include "core/ui/WindowRegistry.h"
 
 #include <QHash>
+#include <QMdiSubWindow>
+#include <QPointer>
 
 namespace payments {
 
@@ -8,6 +10,28 @@ namespace {
 QHash<QString, WindowFactory>& factories() {
     static QHash<QString, WindowFactory> map;
     return map;
+}
+
+WindowHost& host() {
+    static WindowHost h;
+    return h;
+}
+
+// Without a main window: separate top-level windows, one per name.
+QWidget* openTopLevel(const QString& windowName) {
+    static QHash<QString, QPointer<QWidget>> open;
+    QPointer<QWidget>& w = open[windowName];
+    if (w && !w->isHidden()) {
+        w->raise();
+        w->activateWindow();
+        return w;
+    }
+    QWidget* created = createWindow(windowName, nullptr);
+    if (!created) return nullptr;
+    created->setAttribute(Qt::WA_DeleteOnClose);
+    created->show();
+    w = created;
+    return created;
 }
 }  // namespace
 
@@ -19,5 +43,27 @@ QWidget* createWindow(const QString& windowName, QWidget* parent) {
     const auto it = factories().constFind(windowName);
     return it == factories().constEnd() ? nullptr : (*it)(parent);
 }
+
+QWidget* openWindow(const QString& windowName) {
+    if (!hasWindow(windowName)) return nullptr;
+    return host() ? host()(windowName) : openTopLevel(windowName);
+}
+
+void closeWindow(QWidget* window) {
+    if (!window) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        sub->close();
+    else
+        window->close();
+}
+
+QWidget* reopenWindow(QWidget* window) {
+    if (!window) return nullptr;
+    const QString name = window->objectName();
+    closeWindow(window);
+    return openWindow(name);
+}
+
+void setWindowHost(WindowHost h) { host() = std::move(h); }
 
 }  // namespace payments

@@ -16,4 +16,22 @@ bool hasWindow(const QString& windowName);
 // Creates the window, or returns null when no factory is registered.
 QWidget* createWindow(const QString& windowName, QWidget* parent);
 
+// Opens a function window the way the program does: one instance per name at a time, a second
+// request brings the open one forward. While the main window runs, windows open inside it;
+// otherwise each is a separate top-level window. Returns the window, or null when no factory is
+// registered under the name.
+QWidget* openWindow(const QString& windowName);
+
+// Closes the window and opens a fresh instance under its object name, so that nothing typed into
+// it survives a save. Returns the new window (null when the name is not registered).
+QWidget* reopenWindow(QWidget* window);
+
+// Closes a function window, together with the frame the main window gave it.
+void closeWindow(QWidget* window);
+
+// Where opened windows live. The main window installs a host that puts them into its
+// multiple-document area and removes it again when it goes; a null host restores the default.
+using WindowHost = std::function<QWidget*(const QString& windowName)>;
+void setWindowHost(WindowHost host);
+
 }  // namespace payments
