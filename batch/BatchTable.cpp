@@ -24,6 +24,9 @@ DbError errorOf(const QSqlError& e) {
 
 QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }
 
+// A text bound as a value: an empty text is stored as '' (a null QString would bind as NULL).
+QVariant text(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
+
 }  // namespace
 
 QString padAccount(const QString& account) { return account.trimmed().rightJustified(12, QLatin1Char('0')); }
@@ -77,18 +80,18 @@ long long BatchWriter::add(const BatchRow& row) {
     const long long recNo = next_;
     QSqlQuery& q = *insert_;
     q.bindValue(0, recNo);
-    q.bindValue(1, row.Type);
-    q.bindValue(2, cipher.encipher(row.AccountNumber2));
-    q.bindValue(3, row.AccountNumber2);
+    q.bindValue(1, text(row.Type));
+    q.bindValue(2, text(cipher.encipher(row.AccountNumber2)));
+    q.bindValue(3, text(row.AccountNumber2));
     q.bindValue(4, interbank ? QVariant(cipher.encipher(row.DestinationAccount2)) : nullText());
     q.bindValue(5, interbank ? QVariant(row.DestinationAccount2) : nullText());
-    q.bindValue(6, row.DC);
+    q.bindValue(6, text(row.DC));
     q.bindValue(7, fromCents(row.amount));
-    q.bindValue(8, row.BankCode);
-    q.bindValue(9, row.BranchCode);
-    q.bindValue(10, row.TransPerticular);
-    q.bindValue(11, row.BankTransPerticular);
-    q.bindValue(12, row.SlipTransCode);
+    q.bindValue(8, text(row.BankCode));
+    q.bindValue(9, text(row.BranchCode));
+    q.bindValue(10, text(row.TransPerticular));
+    q.bindValue(11, text(row.BankTransPerticular));
+    q.bindValue(12, text(row.SlipTransCode));
     q.bindValue(13, row.Authorised ? 1 : 0);
     if (!q.exec()) throw errorOf(q.lastError());
     ++next_;

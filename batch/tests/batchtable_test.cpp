@@ -7,6 +7,11 @@
 #include "core/crypto/Cipher.h"
 #include "tests/TempProgram.h"
 
+// Readable QString values in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 using namespace payments;
 using payments::testing::TempProgram;
 

@@ -1,0 +1,88 @@
+#include "batch/Authorisation.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "batch/BatchTable.h"
+#include "core/AddUPDate.h"
+#include "core/DbError.h"
+#include "core/Progress.h"
+#include "core/Recordset.h"
+#include "core/crypto/Cipher.h"
+
+namespace payments {
+
+void Authorisation::load() {
+    rows_.clear();
+    totalAtOpening_ = 0;
+    auto rs = db_.query(QStringLiteral("SELECT * FROM tbl_Transaction WHERE Type = ? OR Type = ? ORDER BY RecNo"),
+                        {kBatchManual, kBatchTemplate});
+    const Cipher& cipher = accountCipher();
+    for (; !rs->isEOF(); rs->MoveNext()) {
+        const double stored = rs->number(QStringLiteral("Amount"));
+        const Cents amount = toCents(stored);
+        if (amount == 0) continue;
+        AuthorisationRow r;
+        r.RecNo = rs->integer(QStringLiteral("RecNo"));
+        r.particular = rs->text(QStringLiteral("BankTransPerticular"));
+        r.name = rs->text(QStringLiteral("TransPerticular"));
+        const QString destination = rs->text(QStringLiteral("DestinationAccount"));
+        r.storedAccountNumber = rs->text(QStringLiteral("AccountNumber"));
+        r.account = (!destination.isEmpty() && destination != QLatin1String(" ")) ? cipher.decipher(destination)
+                                                                                 : cipher.decipher(r.storedAccountNumber);
+        r.bankCode = rs->text(QStringLiteral("BankCode"));
+        r.branchCode = rs->text(QStringLiteral("BranchCode"));
+        r.amount = amount;
+        r.type = rs->text(QStringLiteral("Type"));
+        r.storedAuthorised = rs->flag(QStringLiteral("Authorised"));
+        r.ticked = r.storedAuthorised;
+        if (r.storedAuthorised) totalAtOpening_ += amount;
+        rows_.push_back(std::move(r));
+    }
+}
+
+void Authorisation::setTicked(int row, bool ticked) {
+    if (row >= 0 && row < static_cast<int>(rows_.size())) rows_[static_cast<size_t>(row)].ticked = ticked;
+}
+
+void Authorisation::toggle(int row) {
+    if (row >= 0 && row < static_cast<int>(rows_.size())) {
+        auto& r = rows_[static_cast<size_t>(row)];
+        r.ticked = !r.ticked;
+    }
+}
+
+void Authorisation::selectAll() {
+    for (auto& r : rows_) r.ticked = true;
+}
+
+long long Authorisation::store(Progress& progress) {
+    Transaction tx(db_);
+    QSqlQuery q(db_.database());
+    if (!q.prepare(QStringLiteral("UPDATE tbl_Transaction SET Authorised = ? WHERE RecNo = ? AND Type = ? "
+                                  "AND COALESCE(AccountNumber, '') = ? AND ROUND(Amount * 100) = ?")))
+        throw DbError(q.lastError().nativeErrorCode(), q.lastError().text());
+    progress.start(QStringLiteral("Storing authorisations"), static_cast<long long>(rows_.size()));
+    long long done = 0;
+    for (const AuthorisationRow& r : rows_) {
+        q.bindValue(0, r.ticked ? 1 : 0);
+        q.bindValue(1, r.RecNo);
+        q.bindValue(2, r.type);
+        q.bindValue(3, r.storedAccountNumber);
+        q.bindValue(4, r.amount);
+        if (!q.exec()) {
+            progress.finish();
+            throw DbError(q.lastError().nativeErrorCode(), q.lastError().text());
+        }
+        if (q.numRowsAffected() != 1) {
+            progress.finish();
+            throw ConflictError(QStringLiteral("tbl_Transaction"));
+        }
+        progress.step(++done);
+    }
+    tx.commit();
+    progress.finish();
+    return done;
+}
+
+}  // namespace payments

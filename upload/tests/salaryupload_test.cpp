@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <unistd.h>
+
+#include "core/AddUPDate.h"
+#include "core/Progress.h"
+#include "upload/SalaryUpload.h"
+#include "tests/TempProgram.h"
+
+// Readable QString values in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+using namespace payments;
+using payments::testing::TempProgram;
+
+namespace {
+
+QString sourceFile(const QString& relative) {
+    return qEnvironmentVariable("PAYMENTS_SOURCE_DIR") + QStringLiteral("/upload/tests/") + relative;
+}
+
+double amountOf(AddUPDate& db, const QString& payee) {
+    return db.scalar(QStringLiteral("SELECT Amount FROM tbl_Customer WHERE TeacherCode = ?"), {payee}).toDouble();
+}
+
+// tbl_Invalid as "code=amount" in table order.
+QStringList invalidRows(AddUPDate& db) {
+    QStringList out;
+    auto rs = db.query(QStringLiteral("SELECT InvalidCode, Amount FROM tbl_Invalid"));
+    for (; !rs->isEOF(); rs->MoveNext())
+        out << rs->text(QStringLiteral("InvalidCode")) + QLatin1Char('=') + rs->text(QStringLiteral("Amount"));
+    return out;
+}
+
+// Every payee's amount, to show that a failed upload changed nothing.
+QStringList allAmounts(AddUPDate& db) {
+    QStringList out;
+    auto rs = db.query(QStringLiteral("SELECT TeacherCode, Amount FROM tbl_Customer ORDER BY TeacherCode"));
+    for (; !rs->isEOF(); rs->MoveNext())
+        out << rs->text(QStringLiteral("TeacherCode")) + QLatin1Char('=') +
+                   QString::number(rs->number(QStringLiteral("Amount")), 'f', 2);
+    return out;
+}
+
+// The seeded customer file layout: code in columns 1-8, amount in 9-20.
+QByteArray line(const char* code8, const char* amount12) {
+    QByteArray l = QByteArray(code8).leftJustified(8, ' ') + QByteArray(amount12).rightJustified(12, ' ');
+    return l + "\n";
+}
+
+// Payees with amounts that an upload must replace or keep.
+void givePayeesAmounts(AddUPDate& db) {
+    db.exec(QStringLiteral("UPDATE tbl_Customer SET Amount = 11.11"));
+    db.exec(QStringLiteral("INSERT INTO tbl_Customer (TeacherCode, TeacherName, BankCode, BranchCode, AccountNo, Amount) "
+                           "VALUES ('A047', 'Code With Blanks', '7913', '029', '1', 5)"));
+}
+
+}  // namespace
+
+TEST(CutLine, TakesFixedPositionsAndRemovesEveryBlankFromTheCode) {
+    const CustomerFileLayout layout{1, 8, 9, 12};
+    const AmountLine a = cutLine(QStringLiteral(" 0 4 7    0004711.50"), layout);
+    EXPECT_EQ(a.code, QStringLiteral("047"));
+    EXPECT_EQ(a.amountText, QStringLiteral("0004711.50"));
+    // A short line gives a short or empty field.
+    EXPECT_EQ(cutLine(QStringLiteral("A1"), layout).amountText, QString());
+    EXPECT_EQ(cutLine(QStringLiteral("A1      15"), layout).amountText, QStringLiteral("15"));
+}
+
+TEST(SplitLines, AFinalLineBreakEndsTheLastLineButAnEmptyLineCounts) {
+    EXPECT_EQ(splitLines("a\nb\n"), (QStringList{"a", "b"}));
+    EXPECT_EQ(splitLines("a\r\nb"), (QStringList{"a", "b"}));
+    EXPECT_EQ(splitLines("a\n\n"), (QStringList{"a", ""}));
+    EXPECT_TRUE(splitLines("").isEmpty());
+    // Not UTF-8: one character per byte, so positions stay byte positions.
+    EXPECT_EQ(splitLines("\xe9t\xe9").first().size(), 3);
+}
+
+TEST(WorkbookCode, PadsDigitCodesToSixAndKeepsOthers) {
+    EXPECT_EQ(workbookCode(QStringLiteral("4711")), QStringLiteral("004711"));
+    EXPECT_EQ(workbookCode(QStringLiteral(" 1 2 ")), QStringLiteral("000012"));
+    EXPECT_EQ(workbookCode(QStringLiteral("1234567")), QStringLiteral("1234567"));
+    EXPECT_EQ(workbookCode(QStringLiteral("X 9")), QStringLiteral("X9"));
+    EXPECT_EQ(workbookCode(QString()), QString());
+}
+
+// The text upload end to end: codes with blanks inside, an amount without decimals taken at face
+// value, the later of two lines for one payee, unmatched codes rejected with their amount text,
+// every other payee of the template reset to 0, other templates untouched.
+TEST(TextUpload, WritesTheFileAmountsAndRejectsUnknownCodes) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    givePayeesAmounts(db);
+    db.exec(QStringLiteral("INSERT INTO tbl_Invalid (InvalidCode, Amount) VALUES ('old', '1')"));
+    const QString file = p.writeFile(QStringLiteral("in/pay.txt"),
+                                     line("0 0 1", "0004711.50") + line(" 0 4 7", "471150") +
+                                         line("002", "10.00") + line("999", "12.345") + line("002", "  1,250.5 "));
+    NullProgress progress;
+    SalaryUpload upload(db, p.prompt(), progress);
+    const SalaryUploadResult r = upload.uploadText(QStringLiteral("A"), file);
+
+    EXPECT_TRUE(r.completed);
+    EXPECT_TRUE(r.closeWindow);
+    EXPECT_EQ(r.lines, 5);
+    EXPECT_EQ(r.updated, 3);
+    EXPECT_EQ(r.rejected, 1);
+    EXPECT_TRUE(p.prompt().shown().empty()) << p.prompt().last().toStdString();
+    EXPECT_DOUBLE_EQ(amountOf(db, "A001"), 4711.5);
+    EXPECT_DOUBLE_EQ(amountOf(db, "A047"), 471150.0);
+    EXPECT_DOUBLE_EQ(amountOf(db, "A002"), 1250.5);
+    EXPECT_DOUBLE_EQ(amountOf(db, "A003"), 0.0);   // in the template, not in the file
+    EXPECT_DOUBLE_EQ(amountOf(db, "W001"), 11.11);  // another template
+    EXPECT_EQ(invalidRows(db), (QStringList{"999=12.345"}));
+}
+
+// A template code that is empty matches codes whole, without a prefix, and resets every payee.
+TEST(TextUpload, AnEmptyTemplateCodeMatchesWholeCodes) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    givePayeesAmounts(db);
+    const QString file = p.writeFile(QStringLiteral("pay.txt"), line("W001", "20") + line("A001", "30") + line("001", "1"));
+    NullProgress progress;
+    const auto r = SalaryUpload(db, p.prompt(), progress).uploadText(QString(), file);
+    EXPECT_TRUE(r.completed);
+    EXPECT_DOUBLE_EQ(amountOf(db, "W001"), 20.0);
+    EXPECT_DOUBLE_EQ(amountOf(db, "A001"), 30.0);
+    EXPECT_DOUBLE_EQ(amountOf(db, "W002"), 0.0);
+    EXPECT_EQ(invalidRows(db), (QStringList{"001=1"}));
+}
+
+// A file that fails the check pass, or cannot be read, changes nothing: no amount, no reject.
+TEST(TextUpload, AFailedUploadLeavesEveryAmountAsItWas) {
+    struct Case {
+        const char* name;
+        QByteArray content;  // empty: use path as given
+        QString path;
+        QString message;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"invalid amount", line("001", "10") + line("002", "12x"), {}, kMsgInvalidAmount + "12x", true},
+        {"empty last line", line("001", "10") + "\n", {}, kMsgInvalidAmount, true},
+        {"short line", line("001", "10") + "002\n", {}, kMsgInvalidAmount, true},
+        {"missing file", {}, QStringLiteral("/nonexistent/pay.txt"), kMsgFileNotFound, false},
+        {"folder", {}, QStringLiteral("/tmp"), kMsgInvalidFileName, false},
+        {"no name", {}, QStringLiteral(""), kMsgInvalidFileName, false},
+    };
+    for (const Case& c : cases) {
+        TempProgram p;
+        AddUPDate& db = p.db();
+        givePayeesAmounts(db);
+        db.exec(QStringLiteral("INSERT INTO tbl_Invalid (InvalidCode, Amount) VALUES ('old', '1')"));
+        const QStringList before = allAmounts(db);
+        const QString path = c.content.isEmpty() ? c.path : p.writeFile(QStringLiteral("pay.txt"), c.content);
+        NullProgress progress;
+        const auto r = SalaryUpload(db, p.prompt(), progress).uploadText(QStringLiteral("A"), path);
+        EXPECT_FALSE(r.completed) << c.name;
+        EXPECT_EQ(r.closeWindow, c.closes) << c.name;
+        ASSERT_EQ(p.prompt().shown().size(), 1u) << c.name;
+        EXPECT_EQ(p.prompt().last(), c.message + "\n\n" + kMsgNothingChanged) << c.name;
+        EXPECT_EQ(p.prompt().shown()[0].icon, Icon::Critical) << c.name;
+        EXPECT_EQ(allAmounts(db), before) << c.name;
+        EXPECT_EQ(invalidRows(db), (QStringList{"old=1"})) << c.name;
+    }
+}
+
+TEST(TextUpload, AnUnreadableFileAsksToLogInAgain) {
+    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not apply to root";
+    TempProgram p;
+    AddUPDate& db = p.db();
+    const QString file = p.writeFile(QStringLiteral("pay.txt"), line("001", "10"));
+    QFile::setPermissions(file, QFileDevice::WriteOwner);
+    NullProgress progress;
+    const auto r = SalaryUpload(db, p.prompt(), progress).uploadText(QStringLiteral("A"), file);
+    EXPECT_FALSE(r.completed);
+    EXPECT_TRUE(r.closeWindow);
+    EXPECT_TRUE(p.prompt().last().startsWith(kMsgExitAndLogin));
+}
+
+// The layout must be whole numbers of at least 1; anything else is refused before the file is read.
+TEST(TextUpload, ABadLayoutIsInvalidParameters) {
+    for (const char* update : {"UPDATE tbl_CustomerParameter SET CodeStart = 0",
+                               "UPDATE tbl_CustomerParameter SET AmountLength = NULL",
+                               "UPDATE tbl_CustomerParameter SET AmountStart = 'x'", "DELETE FROM tbl_CustomerParameter"}) {
+        TempProgram p;
+        AddUPDate& db = p.db();
+        db.exec(QString::fromLatin1(update));
+        const QString file = p.writeFile(QStringLiteral("pay.txt"), line("001", "10"));
+        NullProgress progress;
+        const auto r = SalaryUpload(db, p.prompt(), progress).uploadText(QStringLiteral("A"), file);
+        EXPECT_FALSE(r.completed) << update;
+        EXPECT_TRUE(p.prompt().last().startsWith(kMsgInvalidParameters)) << update;
+        EXPECT_DOUBLE_EQ(amountOf(db, "A001"), 0.0);
+    }
+}
+
+// The workbook upload reads down to the first empty amount cell: numeric codes padded to six
+// digits, text codes without blanks, number and text amounts, the later row for a repeated code.
+TEST(WorkbookUpload, ReadsRowsUpToTheFirstEmptyAmount) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    givePayeesAmounts(db);
+    db.exec(QStringLiteral("INSERT INTO tbl_Customer (TeacherCode, TeacherName, Amount) VALUES ('A004711', 'N', 3)"));
+    db.exec(QStringLiteral("INSERT INTO tbl_Customer (TeacherCode, TeacherName, Amount) VALUES ('A000012', 'T', 3)"));
+    NullProgress progress;
+    const auto r = SalaryUpload(db, p.prompt(), progress)
+                       .uploadWorkbook(QStringLiteral("A"), sourceFile("amounts.xls"), {"1", "2", "3", "1"});
+    EXPECT_TRUE(r.completed) << p.prompt().last().toStdString();
+    EXPECT_TRUE(p.prompt().shown().empty());
+    EXPECT_EQ(r.lines, 4);
+    EXPECT_DOUBLE_EQ(amountOf(db, "A004711"), 1600.75);
+    EXPECT_DOUBLE_EQ(amountOf(db, "A000012"), 2000.0);
+    EXPECT_DOUBLE_EQ(amountOf(db, "A001"), 0.0);
+    EXPECT_DOUBLE_EQ(amountOf(db, "W001"), 11.11);
+    EXPECT_EQ(invalidRows(db), (QStringList{"X9=7"}));
+}
+
+TEST(WorkbookUpload, BadAmountsPositionsAndFilesChangeNothing) {
+    const QString book = sourceFile("amounts.xls");
+    struct Case {
+        const char* name;
+        QString path;
+        WorkbookPositions pos;
+        QString message;
+    };
+    const Case cases[] = {
+        {"bad amount", book, {"2", "2", "3", "1"}, kMsgInvalidAmount + "12x"},
+        {"row not a number", book, {"1", "x", "3", "1"}, kMsgInvalidPositions},
+        {"empty column", book, {"1", "2", "", "1"}, kMsgInvalidPositions},
+        {"column 0", book, {"1", "2", "3", "0"}, kMsgInvalidPositions},
+        {"sheet not a number", book, {"one", "2", "3", "1"}, kMsgInvalidParameters},
+        {"no such sheet", book, {"9", "2", "3", "1"}, kMsgWorkbookError},
+        {"missing file", QStringLiteral("/nonexistent/amounts.xls"), {"1", "2", "3", "1"}, kMsgFileNotFound},
+        {"not a workbook", sourceFile("salaryupload_test.cpp"), {"1", "2", "3", "1"}, kMsgWorkbookError},
+    };
+    for (const Case& c : cases) {
+        TempProgram p;
+        AddUPDate& db = p.db();
+        givePayeesAmounts(db);
+        const QStringList before = allAmounts(db);
+        NullProgress progress;
+        const auto r = SalaryUpload(db, p.prompt(), progress).uploadWorkbook(QStringLiteral("A"), c.path, c.pos);
+        EXPECT_FALSE(r.completed) << c.name;
+        ASSERT_FALSE(p.prompt().shown().empty()) << c.name;
+        EXPECT_EQ(p.prompt().last(), c.message + "\n\n" + kMsgNothingChanged) << c.name;
+        EXPECT_EQ(allAmounts(db), before) << c.name;
+        EXPECT_TRUE(invalidRows(db).isEmpty()) << c.name;
+    }
+}
