@@ -15,6 +15,7 @@
 #include "core/Progress.h"
 #include "core/Prompt.h"
 #include "core/crypto/Cipher.h"
+#include "core/report/Report.h"
 
 namespace payments {
 
@@ -87,8 +88,9 @@ QString nothingWritten(const QString& dispatchFile) {
     return text;
 }
 
-// The report engine's printing of the summary.
-QString printWithReportEngine(AddUPDate& db, const QString& templateName, const QStringList& parameters);
+// The report engine's printing of the summary (a preview with a screen, a PDF without one).
+QString printWithReportEngine(AddUPDate& db, Prompt& prompt, QWidget* parent, const QString& templateName,
+                              const QStringList& parameters);
 
 }  // namespace
 
@@ -178,7 +180,7 @@ QString internalAccount(const QString& account, const QString& glAccount, const 
 Dispatch::Dispatch(AddUPDate& db, Prompt& prompt, Progress& progress)
     : db_(db), prompt_(prompt), progress_(progress) {
     printer_ = [this](const QString& templateName, const QStringList& parameters) {
-        return printWithReportEngine(db_, templateName, parameters);
+        return printWithReportEngine(db_, prompt_, window_, templateName, parameters);
     };
 }
 
@@ -386,8 +388,13 @@ DispatchOutcome Dispatch::Salary(const DispatchOptions& options) {
 
 namespace {
 
-QString printWithReportEngine(AddUPDate&, const QString& templateName, const QStringList&) {
-    throw std::runtime_error(QStringLiteral("no report engine is available for %1").arg(templateName).toStdString());
+QString printWithReportEngine(AddUPDate& db, Prompt& prompt, QWidget* parent, const QString& templateName,
+                              const QStringList& parameters) {
+    Report report(db, prompt, parent);
+    report.setReportFileName(db.folder().root() + templateName);
+    for (qsizetype i = 0; i < parameters.size(); ++i) report.setParameterField(static_cast<int>(i), parameters[i]);
+    if (!report.run()) throw std::runtime_error(report.lastError().toStdString());
+    return report.outputFile();
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 
 #include "core/Money.h"
 
+class QWidget;
+
 namespace payments {
 
 class AddUPDate;
@@ -105,6 +107,8 @@ public:
 
     // Replaces the summary printer (the report engine by default).
     void setPrinter(ReportPrinter printer) { printer_ = std::move(printer); }
+    // The window the summary's preview belongs to.
+    void setWindow(QWidget* window) { window_ = window; }
 
     // Builds both files and prints the summary. Refusals and failures are shown through the
     // prompt and leave no new file.
@@ -115,6 +119,7 @@ private:
     Prompt& prompt_;
     Progress& progress_;
     ReportPrinter printer_;
+    QWidget* window_ = nullptr;
 };
 
 // The summary template and its parameter names, in order.
