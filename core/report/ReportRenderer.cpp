@@ -227,13 +227,24 @@ RenderedReport Renderer::run() {
         case K::PageBreak: h += QStringLiteral("<p style=\"page-break-after: always;\"></p>"); break;
         case K::Table: table(item, h); break;
         case K::Signatures: {
-            h += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"8\" style=\"margin-top: 40px;\"><tr>");
-            const int width = 100 / static_cast<int>(item.args.size());
-            for (const LayoutText& caption : item.args)
-                h += QStringLiteral("<td align=\"center\" width=\"%1%\"><br/><br/>.............................................<br/>%2</td>")
-                         .arg(width)
-                         .arg(text(caption));
-            h += QStringLiteral("</tr></table>");
+            // Room to sign, then a dotted line with the caption under it; gaps between the lines.
+            const int n = static_cast<int>(item.args.size());
+            const int gap = 6;
+            const int width = (100 - gap * (n - 1)) / n;
+            QString space, captions;
+            for (int k = 0; k < n; ++k) {
+                if (k > 0) {
+                    space += QStringLiteral("<td width=\"%1%\"></td>").arg(gap);
+                    captions += QStringLiteral("<td></td>");
+                }
+                space += QStringLiteral("<td width=\"%1%\">&nbsp;<br/>&nbsp;<br/>&nbsp;</td>").arg(width);
+                captions += QStringLiteral("<td align=\"center\" style=\"border-top-style: dotted; border-top-width: 1px; "
+                                           "border-top-color: #000000;\">%1</td>")
+                                .arg(text(item.args[static_cast<size_t>(k)]));
+            }
+            h += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\" style=\"margin-top: 36px;\">"
+                                "<tr>%1</tr><tr>%2</tr></table>")
+                     .arg(space, captions);
             break;
         }
         }
