@@ -1,9 +1,16 @@
 #include "upload/Register.h"
 
+#include "core/RunState.h"
 #include "core/ui/WindowRegistry.h"
+#include "upload/CustomerFormatWindow.h"
 
 namespace payments {
 
-void registerUploadWindows() {}
+void registerUploadWindows() {
+    registerWindow(QStringLiteral("FormCustomerFormat"), [](QWidget* parent) -> QWidget* {
+        AddUPDate* db = runState().DBObject;
+        return db ? new FormCustomerFormat(*db, nullptr, parent) : nullptr;
+    });
+}
 
 }  // namespace payments

@@ -1,0 +1,61 @@
+#include "payees/WindowParts.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include "core/Prompt.h"
+
+namespace payments {
+
+QLabel* captionFor(const QString& caption, QWidget* box, QWidget* parent) {
+    auto* label = new QLabel(caption, parent);
+    label->setBuddy(box);
+    if (box->accessibleName().isEmpty()) {
+        QString plain = caption;
+        plain.remove(QLatin1Char('&'));
+        box->setAccessibleName(plain);
+    }
+    return label;
+}
+
+QLineEdit* namedTextBox(const QString& name, int maxLength, QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    if (maxLength > 0) box->setMaxLength(maxLength);
+    return box;
+}
+
+QComboBox* namedCombo(const QString& name, QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(false);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(18);
+    return combo;
+}
+
+QPushButton* namedButton(const QString& name, const QString& caption, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(true);
+    return button;
+}
+
+void closeFunctionWindow(QWidget* window) {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->close();
+    else
+        window->close();
+}
+
+WindowPrompt::WindowPrompt(Prompt* given, QWidget* window) {
+    if (!given) own_ = std::make_unique<QtPrompt>(window);
+    prompt_ = given ? given : own_.get();
+}
+
+WindowPrompt::~WindowPrompt() = default;
+
+}  // namespace payments

@@ -1,0 +1,44 @@
+#pragma once
+// Building blocks of the payee, template, customer-format and payee-copy windows.
+#include <QString>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace payments {
+
+class Prompt;
+
+// A caption label whose buddy is the box, so the "&" mnemonic moves the focus there and assistive
+// technology reads the box by its caption.
+QLabel* captionFor(const QString& caption, QWidget* box, QWidget* parent);
+// A text box with its object name and the most characters it takes (0: no limit).
+QLineEdit* namedTextBox(const QString& name, int maxLength, QWidget* parent);
+// A drop-down list (not editable) with its object name.
+QComboBox* namedCombo(const QString& name, QWidget* parent);
+// A button with its object name and caption; Enter presses it when it has the focus.
+QPushButton* namedButton(const QString& name, const QString& caption, QWidget* parent);
+
+// Closes a function window: its frame in the main window's document area when it has one,
+// otherwise the window itself.
+void closeFunctionWindow(QWidget* window);
+
+// The prompt a window reports through: the one given (tests), or message boxes over the window.
+class WindowPrompt {
+public:
+    WindowPrompt(Prompt* given, QWidget* window);
+    ~WindowPrompt();
+    WindowPrompt(const WindowPrompt&) = delete;
+    WindowPrompt& operator=(const WindowPrompt&) = delete;
+    Prompt& get() { return *prompt_; }
+
+private:
+    std::unique_ptr<Prompt> own_;
+    Prompt* prompt_;
+};
+
+}  // namespace payments
