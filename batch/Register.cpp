@@ -1,9 +1,16 @@
 #include "batch/Register.h"
 
+#include "batch/TransferDataWindow.h"
+#include "core/RunState.h"
 #include "core/ui/WindowRegistry.h"
 
 namespace payments {
 
-void registerBatchWindows() {}
+void registerBatchWindows() {
+    registerWindow(QStringLiteral("FormTransferData"), [](QWidget* parent) -> QWidget* {
+        AddUPDate* db = runState().DBObject;
+        return db ? new FormTransferData(*db, nullptr, parent) : nullptr;
+    });
+}
 
 }  // namespace payments
