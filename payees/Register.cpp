@@ -3,6 +3,7 @@
 #include "core/RunState.h"
 #include "core/ui/WindowRegistry.h"
 #include "payees/PayeeWindows.h"
+#include "payees/PrintTeachers.h"
 #include "payees/TemplateWindows.h"
 
 namespace payments {
@@ -23,6 +24,7 @@ void registerPayeesWindows() {
     registerPayeesWindow<FormModifyPayee>(QStringLiteral("FormModifyPayee"));
     registerPayeesWindow<FormPerticular>(QStringLiteral("FormPerticular"));
     registerPayeesWindow<FormAddRemoveCustomer>(QStringLiteral("FormAddRemoveCustomer"));
+    registerPayeesWindow<FormPrintTeachers>(QStringLiteral("FormPrintTeachers"));
 }
 
 }  // namespace payments
