@@ -117,6 +117,8 @@ void MainWindow::buildMenus() {
 
 QAction* MainWindow::entry(const QString& name) const { return entries_.value(name); }
 
+FormLogin* MainWindow::loginWindow() const { return login_; }
+
 void MainWindow::formLoad() {
     RunState& state = runState();
     try {

@@ -37,7 +37,7 @@ public:
     QMdiArea* mdiArea() const { return area_; }
     AddUPDate* db() const { return db_.get(); }
     Prompt& prompt() const { return prompt_; }
-    FormLogin* loginWindow() const { return login_; }
+    FormLogin* loginWindow() const;
 
     // Every entry the rights rule switches, "Sign Off" and "Exit" disabled.
     void applySignedOff();
