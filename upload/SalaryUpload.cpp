@@ -14,6 +14,7 @@
 #include "core/DbError.h"
 #include "core/Progress.h"
 #include "core/Prompt.h"
+#include "core/report/Report.h"
 #include "core/xls/Workbook.h"
 #include "payees/Templates.h"
 
@@ -116,6 +117,15 @@ QString workbookCode(const QString& cellValue) {
     for (const QChar c : code)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) digitsOnly = false;
     return digitsOnly ? code.rightJustified(6, QLatin1Char('0')) : code;
+}
+
+bool printInvalidReport(AddUPDate& db, Prompt& prompt, const QString& templateName, QWidget* parent, QString* pdf) {
+    Report report(db, prompt, parent);
+    report.setReportFileName(QStringLiteral("\\InvalidRepo.rpt"));
+    report.setParameterField(0, QStringLiteral("Parti;") + templateName + QStringLiteral(";True"));
+    const bool ok = report.run();
+    if (pdf) *pdf = report.outputFile();
+    return ok;
 }
 
 SalaryUpload::SalaryUpload(AddUPDate& db, Prompt& prompt, Progress& progress)

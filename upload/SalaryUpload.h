@@ -22,6 +22,8 @@
 
 #include "core/Money.h"
 
+class QWidget;
+
 namespace payments {
 
 class AddUPDate;
@@ -78,6 +80,13 @@ AmountLine cutLine(const QString& line, const CustomerFileLayout& layout);
 QStringList splitLines(const QByteArray& content);
 // A workbook code: blanks removed; a code of digits only is padded on the left to 6 digits.
 QString workbookCode(const QString& cellText);
+
+// Prints the lines of the last upload whose payee code matched no payee: the report
+// "\InvalidRepo.rpt" with parameter 0 "Parti;" + template name + ";True". A preview with a screen,
+// else a PDF under Reports/ (its path in *pdf when given). Failures are shown through the prompt;
+// returns whether the report was shown or written.
+bool printInvalidReport(AddUPDate& db, Prompt& prompt, const QString& templateName, QWidget* parent = nullptr,
+                        QString* pdf = nullptr);
 
 class SalaryUpload {
 public:
