@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringDecoder>
 #include <cmath>
 
 #include "batch/BatchTable.h"
@@ -100,7 +101,11 @@ SlipFields cutSlipLine(const QString& line, const SlipLayout& l, const QString& 
 }
 
 QStringList slipLines(const QByteArray& content) {
-    QStringList lines = QString::fromLatin1(content).split(QLatin1Char('\n'));
+    // Files come from the customer's own programs: UTF-8 when it is valid, else one character per byte.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString all = utf8(content);
+    if (utf8.hasError()) all = QString::fromLatin1(content);
+    QStringList lines = all.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
     for (QString& l : lines)
         if (l.endsWith(QLatin1Char('\r'))) l.chop(1);

@@ -77,8 +77,9 @@ struct SlipFields {
 // other-bank particulars the parameter TransPerticula.
 SlipFields cutSlipLine(const QString& line, const SlipLayout& layout, const QString& perticular);
 
-// Splits file content (single-byte text) into lines: "\n" or "\r\n" ends a line; a final line
-// break does not start another line. The upload passes over lines that hold only blanks.
+// Splits file content into lines (UTF-8 when it is valid, else one character per byte): "\n" or
+// "\r\n" ends a line; a final line break does not start another line. The upload passes over
+// lines that hold only blanks.
 QStringList slipLines(const QByteArray& content);
 
 // The amount in cents, or nothing when the text is not a number.
