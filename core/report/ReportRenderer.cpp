@@ -7,7 +7,12 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+#include <memory>
+#include <numeric>
 
 #include "core/Money.h"
 
@@ -51,7 +56,7 @@ std::optional<Cents> centsOf(const QVariant& v) {
     return parseAmount(v.toString());
 }
 
-// Escapes text for the document and keeps its line breaks.
+// Escapes text for a rich-text fragment and keeps its line breaks.
 QString html(const QString& text) {
     QString out = text.toHtmlEscaped();
     out.replace(QStringLiteral("\r\n"), QStringLiteral("<br/>"));
@@ -60,11 +65,8 @@ QString html(const QString& text) {
     return out;
 }
 
-QString alignAttr(Qt::Alignment a) {
-    if (a & Qt::AlignRight) return QStringLiteral("right");
-    if (a & Qt::AlignHCenter) return QStringLiteral("center");
-    return QStringLiteral("left");
-}
+// An empty table cell holds a blank, so it keeps the height of a line.
+QString cellHtml(const QString& h) { return h.isEmpty() ? QStringLiteral("&nbsp;") : h; }
 
 class Renderer {
 public:
@@ -75,28 +77,35 @@ public:
 
 private:
     QString value(const TextPiece& p) const;
-    QString text(const LayoutText& t) const;  // as HTML
     QString plain(const LayoutText& t) const;
-    QVariant firstRow(const QString& column) const;
-    void table(const LayoutItem& item, QString& out) const;
+    QString text(const LayoutText& t) const { return html(plain(t)); }
+    QVariant field(size_t row, const QString& column) const {
+        return rows_->rows[row][static_cast<size_t>(rows_->columnIndex(column))];
+    }
+    void add(QString h, double spaceBefore, bool keepWithNext = false) {
+        ReportBlock b;
+        b.html = std::move(h);
+        b.spaceBefore = spaceBefore;
+        b.keepWithNext = keepWithNext;
+        out_.blocks.push_back(std::move(b));
+    }
+    void table(const LayoutItem& item);
+    QString fieldRow(const LayoutItem& f) const;
 
     const ReportTemplate& t_;
     const QMap<QString, QString>& params_;
     const ReportRows* rows_;
     QDateTime printed_;
+    RenderedReport out_;
 };
-
-QVariant Renderer::firstRow(const QString& column) const {
-    if (!rows_ || rows_->rows.empty()) return {};
-    return rows_->rows.front()[static_cast<size_t>(rows_->columnIndex(column))];
-}
 
 QString Renderer::value(const TextPiece& p) const {
     const QLocale c = QLocale::c();
     switch (p.source) {
     case TextPiece::Source::Literal: return p.text;
     case TextPiece::Source::Parameter: return formatValue(params_.value(p.text), p.format);
-    case TextPiece::Source::Column: return formatValue(firstRow(p.text), p.format);
+    case TextPiece::Source::Column:
+        return rows_ && !rows_->rows.empty() ? formatValue(field(0, p.text), p.format) : QString();
     case TextPiece::Source::Printed: return c.toString(printed_, QStringLiteral("d MMM yyyy HH:mm"));
     case TextPiece::Source::Today: return c.toString(printed_.date(), QStringLiteral("d MMM yyyy"));
     case TextPiece::Source::Report: return t_.name;
@@ -110,57 +119,56 @@ QString Renderer::plain(const LayoutText& t) const {
     return out;
 }
 
-QString Renderer::text(const LayoutText& t) const { return html(plain(t)); }
+QString Renderer::fieldRow(const LayoutItem& f) const {
+    const bool large = f.kind == LayoutItem::Kind::Large;
+    return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\"><tr>"
+                          "<td width=\"%1%\" valign=\"%2\" style=\"color: #404040;\">%3</td>"
+                          "<td style=\"%4\">%5</td></tr></table>")
+        .arg(t_.captionWidth)
+        .arg(large ? QStringLiteral("middle") : QStringLiteral("top"), text(f.args[0]),
+             large ? QStringLiteral("font-size: %1pt; font-weight: bold; font-family: 'DejaVu Sans Mono';")
+                         .arg(t_.fontSize * 2.6, 0, 'f', 1)
+                   : QString(),
+             cellHtml(text(f.args[1])));
+}
 
-// A table cell's content: an empty cell holds a blank, so the cell keeps its line's height and the
-// spacing after its table stays as laid out.
-QString cell(const QString& html) { return html.isEmpty() ? QStringLiteral("&nbsp;") : html; }
-
-void Renderer::table(const LayoutItem& item, QString& out) const {
-    out += QStringLiteral(
-        "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
-        "style=\"border-collapse: collapse; border-color: #9a9a9a; margin-top: 6px;\"><thead><tr>");
+void Renderer::table(const LayoutItem& item) {
+    ReportBlock b;
+    b.kind = ReportBlock::Kind::Table;
+    b.spaceBefore = 6;
     for (const ReportColumn& c : item.columns) {
-        out += QStringLiteral("<th bgcolor=\"#e6e6e6\" align=\"%1\"%2>%3</th>")
-                   .arg(alignAttr(c.align),
-                        c.widthPercent ? QStringLiteral(" width=\"%1%\"").arg(c.widthPercent) : QString(),
-                        text(c.caption));
+        b.table.captions << plain(c.caption);
+        b.table.align.push_back(c.align);
+        b.table.widthPercent.push_back(c.widthPercent);
     }
-    out += QStringLiteral("</tr></thead><tbody>");
     const size_t count = rows_ ? rows_->rows.size() : 0;
     std::vector<std::optional<Cents>> sums(item.totals.size(), Cents{0});
-    auto field = [&](const std::vector<QVariant>& row, const QString& column) {
-        return row[static_cast<size_t>(rows_->columnIndex(column))];
-    };
+    b.table.rows.reserve(count);
     for (size_t r = 0; r < count; ++r) {
-        const std::vector<QVariant>& row = rows_->rows[r];
-        out += QStringLiteral("<tr>");
-        for (const ReportColumn& c : item.columns)
-            out += QStringLiteral("<td align=\"%1\">%2</td>").arg(alignAttr(c.align), cell(html(formatValue(field(row, c.name), c.format))));
-        out += QStringLiteral("</tr>");
+        QStringList cells;
+        for (const ReportColumn& c : item.columns) cells << formatValue(field(r, c.name), c.format);
+        b.table.rows.push_back(std::move(cells));
         for (size_t i = 0; i < item.totals.size(); ++i) {
             if (item.totals[i].kind != ReportTotal::Kind::Sum || !sums[i]) continue;
-            const QVariant v = field(row, item.totals[i].column);
+            const QVariant v = field(r, item.totals[i].column);
             if (v.isNull() || plainText(v).trimmed().isEmpty()) continue;  // an empty amount adds nothing
             const auto cents = centsOf(v);
             sums[i] = cents ? std::optional<Cents>(*sums[i] + *cents) : std::nullopt;
         }
     }
-    out += QStringLiteral("</tbody></table>");
+    out_.blocks.push_back(std::move(b));
+
     if (count == 0 && !item.emptyText.empty())
-        out += QStringLiteral("<p style=\"font-style: italic; margin-top: 6px;\">%1</p>").arg(text(item.emptyText));
-    if (!item.totals.empty()) {
-        out += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" style=\"margin-top: 6px;\">");
-        for (size_t i = 0; i < item.totals.size(); ++i) {
-            const ReportTotal& total = item.totals[i];
-            QString shown;
-            if (total.kind == ReportTotal::Kind::Count) shown = QString::number(count);
-            else shown = sums[i] ? formatAmount(*sums[i]) : QStringLiteral("not a number");
-            out += QStringLiteral("<tr><td width=\"55%\"></td><td align=\"right\">%1</td>"
-                                  "<td align=\"right\" width=\"20%\"><b>%2</b></td></tr>")
-                       .arg(text(total.caption), shown.toHtmlEscaped());
-        }
-        out += QStringLiteral("</table>");
+        add(QStringLiteral("<p style=\"font-style: italic;\">%1</p>").arg(text(item.emptyText)), 4);
+    for (size_t i = 0; i < item.totals.size(); ++i) {
+        const ReportTotal& total = item.totals[i];
+        QString shown;
+        if (total.kind == ReportTotal::Kind::Count) shown = QString::number(count);
+        else shown = sums[i] ? formatAmount(*sums[i]) : QStringLiteral("not a number");
+        add(QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\"><tr><td width=\"50%\"></td>"
+                           "<td align=\"right\">%1</td><td align=\"right\" width=\"20%\"><b>%2</b></td></tr></table>")
+                .arg(text(total.caption), shown.toHtmlEscaped()),
+            i == 0 ? 4 : 0);
     }
 }
 
@@ -173,59 +181,48 @@ RenderedReport Renderer::run() {
                                       .arg(t_.name, c));
     }
 
-    RenderedReport out;
-    out.landscape = t_.landscape;
-    out.fontSize = t_.fontSize;
-    QString& h = out.html;
-    h += QStringLiteral("<html><body>");
+    out_.landscape = t_.landscape;
+    out_.fontSize = t_.fontSize;
     using K = LayoutItem::Kind;
-    for (size_t i = 0; i < t_.items.size(); ++i) {
-        const LayoutItem& item = t_.items[i];
+    K previous = K::Space;
+    for (const LayoutItem& item : t_.items) {
         switch (item.kind) {
         case K::Title:
-            if (out.title.isEmpty()) out.title = plain(item.args[0]);
-            h += QStringLiteral("<p align=\"center\" style=\"font-size: %1pt; font-weight: bold; margin-bottom: 2px;\">%2</p>")
-                     .arg(t_.fontSize * 1.7, 0, 'f', 1)
-                     .arg(text(item.args[0]));
+            if (out_.title.isEmpty()) out_.title = plain(item.args[0]);
+            add(QStringLiteral("<p align=\"center\" style=\"font-size: %1pt; font-weight: bold;\">%2</p>")
+                    .arg(t_.fontSize * 1.7, 0, 'f', 1)
+                    .arg(text(item.args[0])),
+                0);
             break;
         case K::Subtitle:
-            h += QStringLiteral("<p align=\"center\" style=\"font-size: %1pt; margin-bottom: 4px;\">%2</p>")
-                     .arg(t_.fontSize * 1.1, 0, 'f', 1)
-                     .arg(text(item.args[0]));
+            add(QStringLiteral("<p align=\"center\" style=\"font-size: %1pt;\">%2</p>")
+                    .arg(t_.fontSize * 1.1, 0, 'f', 1)
+                    .arg(text(item.args[0])),
+                2);
             break;
         case K::Heading:
-            h += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" style=\"margin-top: 12px; margin-bottom: 3px;\">"
-                                "<tr><td style=\"font-size: %1pt; font-weight: bold; border-bottom-style: solid; "
-                                "border-bottom-width: 1px; border-bottom-color: #808080;\">%2</td></tr></table>")
-                     .arg(t_.fontSize * 1.2, 0, 'f', 1)
-                     .arg(text(item.args[0]));
+            add(QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\"><tr><td style=\"font-size: %1pt; "
+                               "font-weight: bold; border-bottom-style: solid; border-bottom-width: 1px; "
+                               "border-bottom-color: #808080;\">%2</td></tr></table>")
+                    .arg(t_.fontSize * 1.2, 0, 'f', 1)
+                    .arg(text(item.args[0])),
+                10, true);
             break;
-        case K::Text: h += QStringLiteral("<p>%1</p>").arg(text(item.args[0])); break;
+        case K::Text: add(QStringLiteral("<p>%1</p>").arg(text(item.args[0])), 4); break;
         case K::Field:
-        case K::Large: {
-            // Consecutive fields share one table, so their values line up.
-            h += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">");
-            for (; i < t_.items.size() && (t_.items[i].kind == K::Field || t_.items[i].kind == K::Large); ++i) {
-                const LayoutItem& f = t_.items[i];
-                if (f.kind == K::Field)
-                    h += QStringLiteral("<tr><td width=\"%1%\" style=\"color: #404040;\">%2</td><td>%3</td></tr>")
-                             .arg(t_.captionWidth)
-                             .arg(text(f.args[0]), cell(text(f.args[1])));
-                else
-                    h += QStringLiteral("<tr><td width=\"%1%\" valign=\"middle\" style=\"color: #404040;\">%2</td>"
-                                        "<td style=\"font-size: %3pt; font-weight: bold; font-family: 'DejaVu Sans Mono';\">%4</td></tr>")
-                             .arg(t_.captionWidth)
-                             .arg(text(f.args[0]))
-                             .arg(t_.fontSize * 2.6, 0, 'f', 1)
-                             .arg(cell(text(f.args[1])));
-            }
-            --i;
-            h += QStringLiteral("</table>");
+        case K::Large:
+            // Rows of one block of fields follow each other closely; each is placed on its own,
+            // so a long list of fields runs over pages between rows.
+            add(fieldRow(item), previous == K::Field || previous == K::Large ? 0 : 4);
+            break;
+        case K::Space: add(QStringLiteral("<p>&nbsp;</p>"), 0); break;
+        case K::PageBreak: {
+            ReportBlock b;
+            b.kind = ReportBlock::Kind::PageBreak;
+            out_.blocks.push_back(std::move(b));
             break;
         }
-        case K::Space: h += QStringLiteral("<p>&nbsp;</p>"); break;
-        case K::PageBreak: h += QStringLiteral("<p style=\"page-break-after: always;\"></p>"); break;
-        case K::Table: table(item, h); break;
+        case K::Table: table(item); break;
         case K::Signatures: {
             // Room to sign, then a dotted line with the caption under it; gaps between the lines.
             const int n = static_cast<int>(item.args.size());
@@ -242,17 +239,340 @@ RenderedReport Renderer::run() {
                                            "border-top-color: #000000;\">%1</td>")
                                 .arg(text(item.args[static_cast<size_t>(k)]));
             }
-            h += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\" style=\"margin-top: 36px;\">"
-                                "<tr>%1</tr><tr>%2</tr></table>")
-                     .arg(space, captions);
+            add(QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\"><tr>%1</tr><tr>%2</tr></table>")
+                    .arg(space, captions),
+                24);
+            break;
+        }
+        }
+        previous = item.kind;
+    }
+    if (out_.title.isEmpty()) out_.title = t_.name;
+    out_.footer = QStringLiteral("%1 - printed %2").arg(out_.title, QLocale::c().toString(printed_, QStringLiteral("d MMM yyyy HH:mm")));
+    return std::move(out_);
+}
+
+// ---- Painting ----------------------------------------------------------------------------------
+
+// Lays out a cell's text at a width; lines break at blanks, or anywhere in a word too long for
+// the cell, and at the text's own line breaks.
+class CellText {
+public:
+    CellText(const QString& text, const QFont& font, QPaintDevice* device, qreal width, Qt::Alignment align)
+        : layout_(withLineSeparators(text), font, device) {
+        QTextOption option(align);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout_.setTextOption(option);
+        layout_.beginLayout();
+        for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, height_));
+            height_ += line.height();
+        }
+        layout_.endLayout();
+    }
+    qreal height() const { return height_; }
+    void draw(QPainter& painter, const QPointF& at) const { layout_.draw(&painter, at); }
+
+    static QString withLineSeparators(QString text) {
+        text.replace(QStringLiteral("\r\n"), QChar(QChar::LineSeparator));
+        text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+        text.replace(QLatin1Char('\r'), QChar(QChar::LineSeparator));
+        return text;
+    }
+
+private:
+    QTextLayout layout_;
+    qreal height_ = 0;
+};
+
+// The measurements of a table for one device: column widths and row heights.
+struct TableGeometry {
+    std::vector<qreal> widths;       // outer widths of the columns
+    qreal headerHeight = 0;
+    std::vector<qreal> rowHeights;
+};
+
+// Where a block (or a table's rows) goes on a page.
+struct Placement {
+    size_t block = 0;
+    qreal y = 0;
+    // Html: the slice of a block taller than a page (0 for a whole block).
+    int slice = 0;
+    // Table: the rows [firstRow, endRow) placed under the repeated captions.
+    size_t firstRow = 0, endRow = 0;
+};
+
+class Painter {
+public:
+    Painter(const RenderedReport& report, QPagedPaintDevice& device) : report_(report), device_(device) {
+        const qreal dpi = device.logicalDpiY();
+        px_ = dpi / 72.0;
+        font_ = QFont(kFontFamily);
+        font_.setPointSizeF(report.fontSize);
+        // No ligatures: the PDF's text must read back (and copy) letter for letter.
+        font_.setStyleStrategy(QFont::PreferNoShaping);
+        bold_ = font_;
+        bold_.setBold(true);
+        footerFont_ = font_;
+        footerFont_.setPointSizeF(report.fontSize * 0.8);
+        padding_ = 2.5 * px_;
+        line_ = std::max<qreal>(1.0, 0.6 * px_);
+        width_ = device.width();
+        const QFontMetricsF fm(footerFont_, &device_);
+        footerHeight_ = fm.height() * 2.5;
+        bodyHeight_ = device.height() - footerHeight_;
+    }
+
+    bool paint();
+
+private:
+    void measure();
+    void placeAll();
+    qreal minimumHeight(size_t block) const;
+    void newPage() {
+        pages_.emplace_back();
+        y_ = 0;
+    }
+    void paintTable(QPainter& painter, const Placement& p) const;
+    void paintRow(QPainter& painter, const ReportTable& t, const TableGeometry& g, const QStringList& cells, qreal y,
+                  qreal height, bool header) const;
+
+    const RenderedReport& report_;
+    QPagedPaintDevice& device_;
+    qreal px_ = 1, padding_ = 2, line_ = 1, width_ = 0, bodyHeight_ = 0, footerHeight_ = 0;
+    QFont font_, bold_, footerFont_;
+    std::vector<std::unique_ptr<QTextDocument>> docs_;  // per block, for Html blocks
+    std::vector<TableGeometry> tables_;                  // per block, for Table blocks
+    std::vector<std::vector<Placement>> pages_;
+    qreal y_ = 0;
+};
+
+void Painter::measure() {
+    docs_.resize(report_.blocks.size());
+    tables_.resize(report_.blocks.size());
+    for (size_t i = 0; i < report_.blocks.size(); ++i) {
+        const ReportBlock& b = report_.blocks[i];
+        if (b.kind == ReportBlock::Kind::Html) {
+            auto doc = std::make_unique<QTextDocument>();
+            doc->documentLayout()->setPaintDevice(&device_);
+            doc->setDefaultFont(font_);
+            doc->setDocumentMargin(0);
+            doc->setHtml(b.html);
+            doc->setTextWidth(width_);
+            docs_[i] = std::move(doc);
+            continue;
+        }
+        if (b.kind != ReportBlock::Kind::Table) continue;
+
+        // Column widths: fixed shares first; the rest of the width goes to the other columns by
+        // their content. A column is kept, where the width allows, at least as wide as its caption
+        // and its longest word, so captions and account numbers stay on one line.
+        const ReportTable& t = b.table;
+        const size_t n = static_cast<size_t>(t.captions.size());
+        TableGeometry& g = tables_[i];
+        const QFontMetricsF fm(font_, &device_), fmBold(bold_, &device_);
+        std::vector<qreal> natural(n, 0), minimum(n, 0), preferred(n, 0);
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        static const QRegularExpression lineBreaks(QStringLiteral("\\r\\n|\\n|\\r"));
+        auto consider = [&](size_t c, const QString& text, const QFontMetricsF& m) {
+            for (const QString& line : text.split(lineBreaks))
+                natural[c] = std::max(natural[c], m.horizontalAdvance(line));
+            for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
+                minimum[c] = std::max(minimum[c], m.horizontalAdvance(word));
+        };
+        for (const QStringList& row : t.rows)
+            for (size_t c = 0; c < n; ++c) consider(c, row[static_cast<qsizetype>(c)], fm);
+        for (size_t c = 0; c < n; ++c) {
+            consider(c, t.captions[static_cast<qsizetype>(c)], fmBold);
+            preferred[c] = std::max(minimum[c], fmBold.horizontalAdvance(t.captions[static_cast<qsizetype>(c)]));
+        }
+        const qreal extra = 2 * padding_ + line_;
+        g.widths.assign(n, 0);
+        qreal free = width_;
+        std::vector<size_t> autoCols;
+        for (size_t c = 0; c < n; ++c) {
+            if (t.widthPercent[c] > 0) {
+                g.widths[c] = width_ * t.widthPercent[c] / 100.0;
+                free -= g.widths[c];
+            } else {
+                autoCols.push_back(c);
+                natural[c] += extra;
+                minimum[c] += extra;
+                preferred[c] += extra;
+            }
+        }
+        free = std::max<qreal>(free, 0);
+        auto sum = [&](const std::vector<qreal>& v) {
+            qreal total = 0;
+            for (size_t c : autoCols) total += v[c];
+            return total;
+        };
+        // Each column gets its floor, and the width left over is shared by how much more each
+        // would take up to its natural width.
+        auto share = [&](const std::vector<qreal>& floor, const std::vector<qreal>& want) {
+            const qreal floors = sum(floor), wants = sum(want);
+            for (size_t c : autoCols)
+                g.widths[c] = floor[c] + (wants > floors ? (free - floors) * (want[c] - floor[c]) / (wants - floors)
+                                                         : (free - floors) / static_cast<qreal>(autoCols.size()));
+        };
+        if (sum(natural) <= free) {
+            const qreal total = sum(natural);
+            for (size_t c : autoCols) g.widths[c] = total > 0 ? free * natural[c] / total : free / static_cast<qreal>(autoCols.size());
+        } else if (sum(preferred) <= free) {
+            share(preferred, natural);
+        } else if (sum(minimum) <= free) {
+            share(minimum, preferred);
+        } else {
+            const qreal total = sum(minimum);
+            for (size_t c : autoCols) g.widths[c] = total > 0 ? free * minimum[c] / total : free / static_cast<qreal>(autoCols.size());
+        }
+
+        auto rowHeight = [&](const QStringList& cells, const QFont& f) {
+            qreal h = QFontMetricsF(f, &device_).height();
+            for (size_t c = 0; c < n; ++c)
+                h = std::max(h, CellText(cells[static_cast<qsizetype>(c)], f, &device_, g.widths[c] - extra, t.align[c]).height());
+            return h + 2 * padding_ + line_;
+        };
+        g.headerHeight = rowHeight(t.captions, bold_);
+        g.rowHeights.reserve(t.rows.size());
+        for (const QStringList& row : t.rows) g.rowHeights.push_back(rowHeight(row, font_));
+    }
+}
+
+qreal Painter::minimumHeight(size_t block) const {
+    if (block >= report_.blocks.size()) return 0;
+    const ReportBlock& b = report_.blocks[block];
+    switch (b.kind) {
+    case ReportBlock::Kind::Html: return docs_[block]->size().height();
+    case ReportBlock::Kind::Table: {
+        const TableGeometry& g = tables_[block];
+        return g.headerHeight + (g.rowHeights.empty() ? 0 : g.rowHeights.front());
+    }
+    case ReportBlock::Kind::PageBreak: return 0;
+    }
+    return 0;
+}
+
+void Painter::placeAll() {
+    newPage();
+    for (size_t i = 0; i < report_.blocks.size(); ++i) {
+        const ReportBlock& b = report_.blocks[i];
+        const qreal gap = y_ > 0 ? b.spaceBefore * px_ : 0;
+        switch (b.kind) {
+        case ReportBlock::Kind::PageBreak:
+            if (y_ > 0) newPage();
+            break;
+        case ReportBlock::Kind::Html: {
+            QTextDocument& doc = *docs_[i];
+            const qreal h = doc.size().height();
+            const qreal next = b.keepWithNext ? minimumHeight(i + 1) : 0;
+            if (y_ > 0 && y_ + gap + h + next > bodyHeight_) newPage();
+            if (h <= bodyHeight_) {
+                y_ += y_ > 0 ? gap : 0;
+                pages_.back().push_back({i, y_, 0, 0, 0});
+                y_ += h;
+            } else {
+                // Taller than a page: laid out in page-high slices, each on a page of its own.
+                doc.setPageSize(QSizeF(width_, bodyHeight_));
+                for (int s = 0; s < doc.pageCount(); ++s) {
+                    if (s > 0 || y_ > 0) newPage();
+                    pages_.back().push_back({i, 0, s, 0, 0});
+                    y_ = bodyHeight_;
+                }
+            }
+            break;
+        }
+        case ReportBlock::Kind::Table: {
+            const TableGeometry& g = tables_[i];
+            if (y_ > 0 && y_ + gap + minimumHeight(i) > bodyHeight_) newPage();
+            y_ += y_ > 0 ? gap : 0;
+            Placement p{i, y_, 0, 0, 0};
+            qreal y = y_ + g.headerHeight;
+            for (size_t r = 0; r < g.rowHeights.size(); ++r) {
+                if (y + g.rowHeights[r] > bodyHeight_ && r > p.firstRow) {
+                    p.endRow = r;
+                    pages_.back().push_back(p);
+                    newPage();
+                    p = Placement{i, 0, 0, r, r};
+                    y = g.headerHeight;
+                }
+                y += g.rowHeights[r];
+            }
+            p.endRow = g.rowHeights.size();
+            pages_.back().push_back(p);
+            y_ = y;
             break;
         }
         }
     }
-    h += QStringLiteral("</body></html>");
-    if (out.title.isEmpty()) out.title = t_.name;
-    out.footer = QStringLiteral("%1 - printed %2").arg(out.title, QLocale::c().toString(printed_, QStringLiteral("d MMM yyyy HH:mm")));
-    return out;
+}
+
+void Painter::paintRow(QPainter& painter, const ReportTable& t, const TableGeometry& g, const QStringList& cells, qreal y,
+                       qreal height, bool header) const {
+    const QFont& f = header ? bold_ : font_;
+    qreal x = 0;
+    const qreal extra = 2 * padding_ + line_;
+    for (size_t c = 0; c < g.widths.size(); ++c) {
+        const QRectF cell(x, y, g.widths[c], height);
+        if (header) painter.fillRect(cell, QColor(0xe6, 0xe6, 0xe6));
+        painter.setPen(QPen(QColor(0x9a, 0x9a, 0x9a), line_));
+        painter.drawRect(cell);
+        painter.setPen(Qt::black);
+        CellText(cells[static_cast<qsizetype>(c)], f, &device_, g.widths[c] - extra, t.align[c])
+            .draw(painter, QPointF(x + padding_ + line_ / 2, y + padding_ + line_ / 2));
+        x += g.widths[c];
+    }
+}
+
+void Painter::paintTable(QPainter& painter, const Placement& p) const {
+    const ReportTable& t = report_.blocks[p.block].table;
+    const TableGeometry& g = tables_[p.block];
+    qreal y = p.y;
+    paintRow(painter, t, g, t.captions, y, g.headerHeight, true);
+    y += g.headerHeight;
+    for (size_t r = p.firstRow; r < p.endRow; ++r) {
+        paintRow(painter, t, g, t.rows[r], y, g.rowHeights[r], false);
+        y += g.rowHeights[r];
+    }
+}
+
+bool Painter::paint() {
+    measure();
+    placeAll();
+
+    QPainter painter;
+    if (!painter.begin(&device_)) return false;
+    const int pages = static_cast<int>(pages_.size());
+    const QFontMetricsF fm(footerFont_, &device_);
+    for (int n = 0; n < pages; ++n) {
+        if (n > 0 && !device_.newPage()) return false;
+        for (const Placement& p : pages_[static_cast<size_t>(n)]) {
+            const ReportBlock& b = report_.blocks[p.block];
+            if (b.kind == ReportBlock::Kind::Table) {
+                paintTable(painter, p);
+                continue;
+            }
+            QTextDocument& doc = *docs_[p.block];
+            const qreal sliceTop = p.slice * bodyHeight_;
+            const qreal h = std::min(doc.size().height() - sliceTop, bodyHeight_);
+            painter.save();
+            painter.translate(0, p.y - sliceTop);
+            QAbstractTextDocumentLayout::PaintContext ctx;
+            ctx.clip = QRectF(0, sliceTop, width_, h);
+            painter.setClipRect(ctx.clip);
+            doc.documentLayout()->draw(&painter, ctx);
+            painter.restore();
+        }
+        painter.setFont(footerFont_);
+        painter.setPen(QPen(QColor(0x50, 0x50, 0x50), line_));
+        const qreal height = device_.height();
+        const QRectF footer(0, height - fm.height(), width_, fm.height());
+        painter.drawLine(QPointF(0, footer.top() - fm.height() * 0.5), QPointF(width_, footer.top() - fm.height() * 0.5));
+        painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, report_.footer);
+        painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Page %1 of %2").arg(n + 1).arg(pages));
+    }
+    return painter.end();
 }
 
 }  // namespace
@@ -294,46 +614,6 @@ QPageLayout reportPageLayout(bool landscape) {
                        QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
 }
 
-bool paintReport(const RenderedReport& report, QPagedPaintDevice& device) {
-    QTextDocument doc;
-    doc.documentLayout()->setPaintDevice(&device);
-    QFont font(kFontFamily);
-    font.setPointSizeF(report.fontSize);
-    // No ligatures: the PDF's text must read back (and copy) letter for letter.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    doc.setDefaultFont(font);
-    doc.setDocumentMargin(0);
-    doc.setHtml(report.html);
-
-    QPainter painter;
-    if (!painter.begin(&device)) return false;
-    // Coordinates start at the top left of the printable area, inside the margins.
-    const QRectF page(0, 0, device.width(), device.height());
-    QFont footerFont(kFontFamily);
-    footerFont.setPointSizeF(report.fontSize * 0.8);
-    const QFontMetricsF fm(footerFont, &device);
-    const qreal footerHeight = fm.height() * 2.5;
-    const QSizeF body(page.width(), page.height() - footerHeight);
-    doc.setPageSize(body);
-    const int pages = doc.pageCount();
-    for (int n = 0; n < pages; ++n) {
-        if (n > 0 && !device.newPage()) return false;
-        painter.save();
-        painter.translate(0, -n * body.height());
-        QAbstractTextDocumentLayout::PaintContext ctx;
-        ctx.clip = QRectF(0, n * body.height(), body.width(), body.height());
-        painter.setClipRect(ctx.clip);
-        doc.documentLayout()->draw(&painter, ctx);
-        painter.restore();
-
-        painter.setFont(footerFont);
-        painter.setPen(QColor(0x50, 0x50, 0x50));
-        const QRectF footer(0, page.height() - fm.height(), page.width(), fm.height());
-        painter.drawLine(QPointF(0, footer.top() - fm.height() * 0.5), QPointF(page.width(), footer.top() - fm.height() * 0.5));
-        painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, report.footer);
-        painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Page %1 of %2").arg(n + 1).arg(pages));
-    }
-    return painter.end();
-}
+bool paintReport(const RenderedReport& report, QPagedPaintDevice& device) { return Painter(report, device).paint(); }
 
 }  // namespace payments

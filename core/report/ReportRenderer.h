@@ -1,6 +1,6 @@
 #pragma once
-// Turns a parsed template, its parameter values and its query's rows into a printable document,
-// and paints that document page by page on a PDF writer or a printer.
+// Turns a parsed template, its parameter values and its query's rows into a printable list of
+// blocks, and lays those blocks out page by page on a PDF writer or a printer.
 #include <QDateTime>
 #include <QMap>
 #include <QString>
@@ -23,14 +23,36 @@ struct ReportRows {
     int columnIndex(const QString& name) const;  // -1 when the query gave no such column
 };
 
-// What a report shows once its data is read: the document as HTML plus the texts of its pages'
-// footers. Rendering reads no database; rows is null for a template without a query.
+// A table of the query's rows, its cells already formatted as text.
+struct ReportTable {
+    QStringList captions;
+    std::vector<Qt::Alignment> align;
+    std::vector<int> widthPercent;  // 0: sized to the content
+    std::vector<QStringList> rows;
+};
+
+// One piece of a report's flow, placed on the pages from top to bottom.
+struct ReportBlock {
+    enum class Kind {
+        Html,       // a fragment of rich text, kept whole on one page when it fits on one
+        Table,      // a table whose rows run over pages, its captions repeated on each
+        PageBreak,  // the next block starts a new page
+    };
+    Kind kind = Kind::Html;
+    QString html;
+    ReportTable table;
+    double spaceBefore = 0;    // points of space above it, dropped at the top of a page
+    bool keepWithNext = false; // moves to the next page with the start of the block after it
+};
+
+// What a report shows once its data is read. Rendering reads no database; rows is null for a
+// template without a query.
 struct RenderedReport {
     QString title;   // the first title line, for the window and the PDF's metadata
-    QString html;
     QString footer;  // left side of every page's footer; the right side numbers the pages
     bool landscape = false;
     double fontSize = 10.0;
+    std::vector<ReportBlock> blocks;
 };
 
 // Throws ReportError when the template reads a column the rows do not have.
