@@ -172,12 +172,12 @@ void FormAddSpAmount::build() {
                      QStringLiteral("Bank"), QStringLiteral("Branch"), QStringLiteral("Amount")},
                     this);
     MSGrid1_->setAccessibleName(QStringLiteral("Payees"));
-    const int widths[] = {70, 200, 110, 170, 130, 110};
+    const int widths[] = {70, 200, 125, 170, 130, 110};
     for (int c = 0; c < 6; ++c) MSGrid1_->setColumnWidth(c, widths[c]);
     MSGrid1_->horizontalHeader()->setStretchLastSection(true);
     MSGrid1_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
-    MSGrid1_->setMinimumSize(820, 320);
+    MSGrid1_->setMinimumSize(835, 320);
     auto* delegate = new AmountDelegate(MSGrid1_);
     MSGrid1_->setItemDelegateForColumn(kAmountColumn, delegate);
     connect(delegate, &AmountDelegate::amountTyped, this, [this](int row, long long cents) { amountTyped(row, cents); });

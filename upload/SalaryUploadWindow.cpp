@@ -95,6 +95,7 @@ void FormUploadSalarySpecified::build() {
     TextfilePath_->setMinimumWidth(320);
     txtSelectTextFile_ = button(QStringLiteral("txtSelectTextFile"), QStringLiteral(". . ."), textFrame_);
     txtSelectTextFile_->setAccessibleName(QStringLiteral("Select text file"));
+    txtSelectTextFile_->setFixedWidth(txtSelectTextFile_->fontMetrics().horizontalAdvance(QStringLiteral(". . .")) + 28);
     auto* textRow = new QHBoxLayout(textFrame_);
     textRow->addWidget(caption(QStringLiteral("File &Path"), TextfilePath_, textFrame_));
     textRow->addWidget(TextfilePath_, 1);
@@ -109,6 +110,7 @@ void FormUploadSalarySpecified::build() {
     txtFilePath_ = box(QStringLiteral("txtFilePath"), excelFrame_);
     cmdSelectFile_ = button(QStringLiteral("cmdSelectFile"), QStringLiteral(". . ."), excelFrame_);
     cmdSelectFile_->setAccessibleName(QStringLiteral("Select workbook"));
+    cmdSelectFile_->setFixedWidth(txtSelectTextFile_->width());
     txtSheetIndex_ = box(QStringLiteral("txtSheetIndex"), excelFrame_);
     txtRow_ = box(QStringLiteral("txtRow"), excelFrame_);
     txtAmo_ = box(QStringLiteral("txtAmo"), excelFrame_);
