@@ -43,6 +43,7 @@ FormPrintTeachers::FormPrintTeachers(AddUPDate& db, Prompt* prompt, QWidget* par
     layout->addSpacing(8);
     layout->addLayout(buttons);
     layout->addStretch(1);
+    setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 44);
 
     std::vector<TemplateInfo> templates;
     try {

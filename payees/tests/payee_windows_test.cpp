@@ -8,6 +8,9 @@
 #include <QTableWidget>
 
 #include "core/AddUPDate.h"
+#include "core/RunState.h"
+#include "core/ui/WindowRegistry.h"
+#include "payees/Register.h"
 #include "payees/PayeeStore.h"
 #include "payees/PayeeWindows.h"
 #include "payees/TemplateWindows.h"
@@ -207,4 +210,16 @@ TEST_F(PayeeWindowTest, AddRemoveCustomersCountsDeletesAndCopies) {
     EXPECT_EQ(child<QLineEdit>(w, "txtNoRecords")->text(), QStringLiteral("0"));
     EXPECT_FALSE(store.exists(QStringLiteral("CD001")));
     EXPECT_EQ(countTemplatePayees(db, QStringLiteral("A")), 3);
+}
+
+TEST_F(PayeeWindowTest, WindowsOpenByTheirClassNames) {
+    registerPayeesWindows();
+    runState().DBObject = &db;
+    for (const char* name :
+         {"FormNewPayee", "FormModifyPayee", "FormPerticular", "FormAddRemoveCustomer", "FormPrintTeachers"}) {
+        std::unique_ptr<QWidget> w(createWindow(QString::fromLatin1(name), nullptr));
+        ASSERT_TRUE(w) << name;
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(name));
+    }
+    runState().DBObject = nullptr;
 }
