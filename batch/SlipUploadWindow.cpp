@@ -91,8 +91,8 @@ void FormSlipTextFile::build() {
     textFrame_ = frame(QStringLiteral("Text File"), this);
     auto* text = new QGridLayout(textFrame_);
     TextfilePath_ = namedTextBox(QStringLiteral("TextfilePath"), 0, textFrame_);
-    txtSelectTextFile_ = namedButton(QStringLiteral("txtSelectTextFile"), QStringLiteral("B&rowse..."), textFrame_);
-    text->addWidget(captionFor(QStringLiteral("F&ile"), TextfilePath_, textFrame_), 0, 0);
+    txtSelectTextFile_ = namedButton(QStringLiteral("txtSelectTextFile"), QStringLiteral("Brow&se..."), textFrame_);
+    text->addWidget(captionFor(QStringLiteral("File &name"), TextfilePath_, textFrame_), 0, 0);
     text->addWidget(TextfilePath_, 0, 1);
     text->addWidget(txtSelectTextFile_, 0, 2);
     root->addWidget(textFrame_);
@@ -101,7 +101,7 @@ void FormSlipTextFile::build() {
     auto* particular = frame(QStringLiteral("Transaction Particular"), this);
     auto* particularRow = new QVBoxLayout(particular);
     cmbPerticular_ = namedCombo(QStringLiteral("cmbPerticular"), particular);
-    particularRow->addWidget(captionFor(QStringLiteral("&Template"), cmbPerticular_, particular));
+    particularRow->addWidget(captionFor(QStringLiteral("Tem&plate"), cmbPerticular_, particular));
     particularRow->addWidget(cmbPerticular_);
     lower->addWidget(particular);
 

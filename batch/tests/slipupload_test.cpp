@@ -341,3 +341,16 @@ TEST(SlipUpload, Workbook) {
         EXPECT_TRUE(f.p.prompt().last().startsWith(QStringLiteral("Invalid File name")));
     }
 }
+
+// Line numbers, counts and RecNo are not bound to 16 bits.
+TEST(SlipUpload, MoreThan32767Lines) {
+    Fixture f;
+    f.addTemplateRows(1);
+    QByteArray content;
+    for (int i = 0; i < 33000; ++i) content += homeLine(QStringLiteral("1.00"));
+    f.p.prompt().answer(Answer::No);
+    const SlipResult r = f.text(content);
+    ASSERT_TRUE(r.completed) << f.p.prompt().last().toStdString();
+    EXPECT_EQ(r.added, 33000);
+    EXPECT_EQ(BatchTable(f.p.db()).highestRecNo(), 33001);
+}
