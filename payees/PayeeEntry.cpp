@@ -45,17 +45,21 @@ void PayeeEntry::pickBank(PayeeForm& f) {
         f.branchCode.clear();
         if (const auto bank = store_.bankByName(f.bankName)) f.bankCode = bank->code;
         std::vector<Branch> list;
+        size_t shown = 0;
         if (f.bankCode == kHomeBankCode) {
             f.branchCode = homeBranchFromAccount(f.account);
             list = store_.branchesWithCode(f.bankCode, f.branchCode);
         } else {
             list = store_.branches(f.bankCode);
-            // The branch shown is the branch taken, so a payee is never stored with the name of
-            // one branch and no code.
-            if (!list.empty()) f.branchCode = list.front().code;
+            // A branch of this bank that is shown already stays (Enter in the account box runs
+            // this step again); otherwise the first is shown. The branch shown is the branch
+            // taken, so a payee is never stored with the name of one branch and no code.
+            for (size_t i = 0; i < list.size(); ++i)
+                if (list[i].name == f.branchName) shown = i;
+            if (!list.empty()) f.branchCode = list[shown].code;
         }
         f.branchNames = namesOf(list);
-        f.branchName = list.empty() ? QString() : list.front().name;
+        f.branchName = list.empty() ? QString() : list[shown].name;
     } catch (const DbError& e) {
         prompt_.critical(e.description());
     }

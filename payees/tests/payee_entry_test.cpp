@@ -170,6 +170,11 @@ TEST_F(PayeeEntryTest, ModifyLoadsUpdatesAndNeverRewritesTheCode) {
     EXPECT_EQ(f.branchName, QStringLiteral("North Gate"));
     EXPECT_EQ(f.branchCode, QStringLiteral("014"));
     EXPECT_TRUE(f.branchNames.contains(QStringLiteral("Main Street")));
+    // Enter in the account box runs the bank step again; the branch shown stays.
+    f.account = QStringLiteral("77001123");
+    entry.pickBank(f);
+    EXPECT_EQ(f.branchName, QStringLiteral("North Gate"));
+    EXPECT_EQ(f.branchCode, QStringLiteral("014"));
 
     // Changing the template after loading does not move the update to another payee.
     f.templateCode = QStringLiteral("W");
