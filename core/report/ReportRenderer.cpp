@@ -8,6 +8,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
@@ -286,6 +287,39 @@ private:
     qreal height_ = 0;
 };
 
+// Where to cut a document taller than a page: edges from 0 to its height, each at most a page
+// below the one before, moved up so that no line of text is cut (lines of every block, also of
+// table cells, side by side).
+std::vector<qreal> sliceEdges(QTextDocument& doc, qreal pageHeight) {
+    std::vector<std::pair<qreal, qreal>> lines;  // top, bottom
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QPointF at = layout->blockBoundingRect(b).topLeft();
+        const QTextLayout* l = b.layout();
+        for (int k = 0; l && k < l->lineCount(); ++k) {
+            const QRectF r = l->lineAt(k).rect().translated(at);
+            lines.emplace_back(r.top(), r.bottom());
+        }
+    }
+    const qreal height = doc.size().height();
+    std::vector<qreal> edges{0};
+    while (height - edges.back() > pageHeight) {
+        const qreal start = edges.back();
+        qreal cut = start + pageHeight;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const auto& [top, bottom] : lines)
+                if (top < cut && bottom > cut && top > start) {
+                    cut = top;
+                    moved = true;
+                }
+        }
+        edges.push_back(cut);
+    }
+    edges.push_back(height);
+    return edges;
+}
+
 // The measurements of a table for one device: column widths and row heights.
 struct TableGeometry {
     std::vector<qreal> widths;       // outer widths of the columns
@@ -335,6 +369,7 @@ private:
         y_ = 0;
     }
     void paintTable(QPainter& painter, const Placement& p) const;
+    static void paintSlice(QPainter& painter, QTextDocument& doc, qreal top, qreal bottom);
     void paintRow(QPainter& painter, const ReportTable& t, const TableGeometry& g, const QStringList& cells, qreal y,
                   qreal height, bool header) const;
 
@@ -344,6 +379,7 @@ private:
     QFont font_, bold_, footerFont_;
     std::vector<std::unique_ptr<QTextDocument>> docs_;  // per block, for Html blocks
     std::vector<TableGeometry> tables_;                  // per block, for Table blocks
+    std::vector<std::vector<qreal>> cuts_;               // per block taller than a page: slice edges
     std::vector<std::vector<Placement>> pages_;
     qreal y_ = 0;
 };
@@ -351,6 +387,7 @@ private:
 void Painter::measure() {
     docs_.resize(report_.blocks.size());
     tables_.resize(report_.blocks.size());
+    cuts_.resize(report_.blocks.size());
     for (size_t i = 0; i < report_.blocks.size(); ++i) {
         const ReportBlock& b = report_.blocks[i];
         if (b.kind == ReportBlock::Kind::Html) {
@@ -473,12 +510,12 @@ void Painter::placeAll() {
                 pages_.back().push_back({i, y_, 0, 0, 0});
                 y_ += h;
             } else {
-                // Taller than a page: laid out in page-high slices, each on a page of its own.
-                doc.setPageSize(QSizeF(width_, bodyHeight_));
-                for (int s = 0; s < doc.pageCount(); ++s) {
+                // Taller than a page: cut between lines into slices, each on a page of its own.
+                cuts_[i] = sliceEdges(doc, bodyHeight_);
+                for (size_t s = 0; s + 1 < cuts_[i].size(); ++s) {
                     if (s > 0 || y_ > 0) newPage();
-                    pages_.back().push_back({i, 0, s, 0, 0});
-                    y_ = bodyHeight_;
+                    pages_.back().push_back({i, 0, static_cast<int>(s), 0, 0});
+                    y_ = cuts_[i][s + 1] - cuts_[i][s];
                 }
             }
             break;
@@ -504,6 +541,25 @@ void Painter::placeAll() {
             y_ = y;
             break;
         }
+        }
+    }
+}
+
+// Paints the lines of a document whose tops lie in [top, bottom), moved up to the top of the page.
+// Line by line, because the layout's own drawing also draws the line above its clip (text that
+// would then stand twice in the PDF, once hidden); a slice shows text only, without cell borders.
+void Painter::paintSlice(QPainter& painter, QTextDocument& doc, qreal top, qreal bottom) {
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    painter.setPen(Qt::black);  // text without a colour of its own is drawn in the pen's
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextLayout* l = b.layout();
+        if (!l || l->lineCount() == 0) continue;
+        // The layout's own origin in the document: its bounding rectangle is placed there.
+        const QPointF origin = layout->blockBoundingRect(b).topLeft() - (l->boundingRect().topLeft() - l->position());
+        for (int k = 0; k < l->lineCount(); ++k) {
+            const QTextLine line = l->lineAt(k);
+            const qreal y = origin.y() + line.y();
+            if (y >= top && y < bottom) line.draw(&painter, origin - QPointF(0, top));
         }
     }
 }
@@ -554,14 +610,16 @@ bool Painter::paint() {
                 continue;
             }
             QTextDocument& doc = *docs_[p.block];
-            const qreal sliceTop = p.slice * bodyHeight_;
-            const qreal h = std::min(doc.size().height() - sliceTop, bodyHeight_);
             painter.save();
-            painter.translate(0, p.y - sliceTop);
-            QAbstractTextDocumentLayout::PaintContext ctx;
-            ctx.clip = QRectF(0, sliceTop, width_, h);
-            painter.setClipRect(ctx.clip);
-            doc.documentLayout()->draw(&painter, ctx);
+            if (cuts_[p.block].empty()) {
+                painter.translate(0, p.y);
+                QAbstractTextDocumentLayout::PaintContext ctx;
+                ctx.clip = QRectF(0, 0, width_, doc.size().height());
+                doc.documentLayout()->draw(&painter, ctx);
+            } else {
+                paintSlice(painter, doc, cuts_[p.block][static_cast<size_t>(p.slice)],
+                           cuts_[p.block][static_cast<size_t>(p.slice) + 1]);
+            }
             painter.restore();
         }
         painter.setFont(footerFont_);

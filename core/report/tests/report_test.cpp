@@ -223,6 +223,24 @@ TEST_F(ReportTest, DocumentaryCreditApplicationPrintsEveryFieldWithItsCaption) {
 }
 
 // Every failure is one critical message; nothing is thrown and no file is left behind.
+// A field longer than a page (additional conditions can run to many lines) runs over pages whole:
+// every line printed once, none cut between pages.
+TEST_F(ReportTest, FieldLongerThanAPageRunsOverPages) {
+    QStringList conditions;
+    for (int i = 1; i <= 180; ++i) conditions << QStringLiteral("CONDITION NUMBER %1 OF THE CREDIT").arg(i);
+    p.db().exec(QStringLiteral("DELETE FROM DC_TEMP_DOCUMENT"));
+    p.db().exec(QStringLiteral("INSERT INTO DC_TEMP_DOCUMENT (AAA, \"001\", \"056\", \"084\") VALUES ('MAN', 'Demo Traders Ltd', ?, 'A. Contact')"),
+                {conditions.join(QStringLiteral("\r\n"))});
+    const QString pdf = run(QStringLiteral("ReportDocument.rpt"), {});
+    EXPECT_GE(pdfPages(pdf), 4);
+    const QString text = pdfText(pdf);
+    for (int i = 1; i <= 180; ++i)
+        EXPECT_EQ(text.count(QStringLiteral("CONDITION NUMBER %1 OF").arg(i)), 1) << i;
+    const QString flat = squeezed(text);
+    EXPECT_TRUE(flat.contains(QLatin1String("Contact name A. Contact")));
+    EXPECT_TRUE(flat.contains(QLatin1String("Authorised by")));
+}
+
 TEST_F(ReportTest, FailuresAreShownAndWriteNothing) {
     p.writeFile(QStringLiteral("NoTable.rpt"), "[report]\nparameters: Code\n[query]\nSELECT Missing FROM tbl_Nothing WHERE X = :Code\n"
                                                "[layout]\ntitle T\ntable\ncolumn Missing | M\n");
