@@ -126,7 +126,7 @@ PayeeEntry::Result PayeeEntry::save(PayeeForm& f) {
         if (!checkNewCode(f)) return Result::Stay;
         if (!validDetails(f)) return Result::Stay;
         return store_.insert(payeeOf(f, makePayeeCode(f.templateCode, f.ownCode))) ? Result::Written
-                                                                                     : Result::NothingWritten;
+                                                                                   : Result::NothingWritten;
     } catch (const DbError& e) {
         prompt_.critical(e.description());
         return Result::Stay;

@@ -67,9 +67,8 @@ std::optional<QString> PayeeStore::branchCodeByName(const QString& bankCode, con
 }
 
 bool PayeeStore::branchExists(const QString& bankCode, const QString& branchCode) {
-    return db_
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Branch WHERE BankCode = ? AND BranchCode = ?"),
-                       {bankCode, branchCode})
+    return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Branch WHERE BankCode = ? AND BranchCode = ?"),
+                      {bankCode, branchCode})
                .toLongLong() > 0;
 }
 

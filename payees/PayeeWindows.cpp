@@ -48,8 +48,8 @@ void PayeeWindow::build() {
     txtBranchCode_->setMaximumWidth(charWidth * 8);
     txtTeachName_->setMinimumWidth(charWidth * 40);
 
-    CommandSave_ = namedButton(QStringLiteral("CommandSave"), add ? QStringLiteral("&Save") : QStringLiteral("&Update"),
-                               this);
+    CommandSave_ =
+        namedButton(QStringLiteral("CommandSave"), add ? QStringLiteral("&Save") : QStringLiteral("&Update"), this);
     if (!add) CommandDelete_ = namedButton(QStringLiteral("CommandDelete"), QStringLiteral("&Delete"), this);
     CommandExit_ = namedButton(QStringLiteral("CommandExit"), QStringLiteral("&Exit"), this);
 
@@ -83,8 +83,8 @@ void PayeeWindow::build() {
     layout->addSpacing(8);
     layout->addLayout(buttons);
 
-    QWidget* order[] = {cmbPerticular_, txtCode_,        txtTeachName_, txtBankAccNumb_, ComboBankName_,
-                        ComboBranchName_, CommandSave_};
+    QWidget* order[] = {cmbPerticular_, txtCode_,         txtTeachName_, txtBankAccNumb_,
+                        ComboBankName_, ComboBranchName_, CommandSave_};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     if (CommandDelete_) setTabOrder(CommandSave_, CommandDelete_);
     setTabOrder(CommandDelete_ ? CommandDelete_ : CommandSave_, CommandExit_);

@@ -88,9 +88,9 @@ long long TemplateStore::deleteAllPayees(const QString& code) {
     if (prompt_.message(kMsgAreYouSureDelete, Icon::None, kAppTitle, Buttons::YesNo) != Answer::Yes) return 0;
     try {
         Transaction tx(db_);
-        const long long deleted = db_.exec(
-            QStringLiteral("DELETE FROM tbl_Customer WHERE %1").arg(templatePayeesCondition()),
-            templatePayeesParams(code));
+        const long long deleted =
+            db_.exec(QStringLiteral("DELETE FROM tbl_Customer WHERE %1").arg(templatePayeesCondition()),
+                     templatePayeesParams(code));
         tx.commit();
         prompt_.message(kMsgAllDeleted, Icon::Information, kAppTitle);
         return deleted;

@@ -51,8 +51,7 @@ QString templatePayeesCondition() {
 QVariantList templatePayeesParams(const QString& templateCode) { return {templateCode, templateCode, templateCode}; }
 
 std::unique_ptr<Recordset> templatePayees(AddUPDate& db, const QString& templateCode) {
-    if (templateCode.isEmpty())
-        return db.query(QStringLiteral("SELECT * FROM tbl_Customer WHERE 1 = 0"));
+    if (templateCode.isEmpty()) return db.query(QStringLiteral("SELECT * FROM tbl_Customer WHERE 1 = 0"));
     return db.query(
         QStringLiteral("SELECT * FROM tbl_Customer WHERE %1 ORDER BY TeacherCode").arg(templatePayeesCondition()),
         templatePayeesParams(templateCode));

@@ -113,8 +113,8 @@ CustomerFormatValues CustomerFormat::load() {
             try {
                 v.accounts << cipher.decipher(accounts->text(QStringLiteral("AccountNumber")));
             } catch (const std::invalid_argument& e) {
-                prompt_.critical(QStringLiteral("An originating account cannot be read: %1")
-                                     .arg(QString::fromUtf8(e.what())));
+                prompt_.critical(
+                    QStringLiteral("An originating account cannot be read: %1").arg(QString::fromUtf8(e.what())));
             }
         }
     } catch (const DbError& e) {
@@ -244,11 +244,12 @@ bool CustomerFormat::save(const CustomerFormatValues& v) {
         Cipher cipher(kAccountKey);
         Transaction tx(db_);
         // The one parameter row, whatever its G.L. account holds.
-        const int rows =
-            db_.exec(QStringLiteral("UPDATE tbl_CustomerParameter SET %1").arg(sets.join(QStringLiteral(", "))), values);
+        const int rows = db_.exec(
+            QStringLiteral("UPDATE tbl_CustomerParameter SET %1").arg(sets.join(QStringLiteral(", "))), values);
         if (rows < 1) {
-            prompt_.critical(QStringLiteral("The customer parameter row is missing, so nothing was saved. "
-                                            "Transfer the customer's data first."));
+            prompt_.critical(
+                QStringLiteral("The customer parameter row is missing, so nothing was saved. "
+                               "Transfer the customer's data first."));
             return false;
         }
         db_.exec(QStringLiteral("DELETE FROM tbl_OriginatigAcc"));

@@ -51,7 +51,7 @@ struct CustomerFormatValues {
     std::array<StartEnd, kSlipFields.size()> slip;
     // General values.
     QString originatCustomer, originateBranch, glAccount, commission, transPerticula, slipTransCode;
-    QString userType;     // "Manual", "Slip Formated", "All", or empty
+    QString userType;      // "Manual", "Slip Formated", "All", or empty
     QStringList accounts;  // originating accounts, deciphered
 };
 

@@ -1,11 +1,12 @@
 // Copying ticked payees from one template to another, and its window on the offscreen platform.
+#include "batch/TransferData.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "batch/TransferData.h"
 #include "batch/TransferDataWindow.h"
 #include "core/AddUPDate.h"
 #include "payees/PayeeStore.h"
@@ -19,9 +20,10 @@ protected:
     void SetUp() override {
         db.exec(QStringLiteral("INSERT INTO tbl_Perticular (Code, Perticular) VALUES ('CD', 'Bonus')"));
         // CD already holds own code 002, with its own details.
-        db.exec(QStringLiteral("INSERT INTO tbl_Customer (TeacherCode, TeacherName, BankCode, BankName, BranchCode, "
-                               "BranchName, AccountNo, Amount) VALUES ('CD002', 'Kept As Is', '7913', 'Kelvara Bank', "
-                               "'001', 'Head Office', '100100000002', 75)"));
+        db.exec(
+            QStringLiteral("INSERT INTO tbl_Customer (TeacherCode, TeacherName, BankCode, BankName, BranchCode, "
+                           "BranchName, AccountNo, Amount) VALUES ('CD002', 'Kept As Is', '7913', 'Kelvara Bank', "
+                           "'001', 'Head Office', '100100000002', 75)"));
         db.exec(QStringLiteral("UPDATE tbl_Customer SET Amount = 1500 WHERE TeacherCode = 'A003'"));
     }
     TempProgram p;
@@ -41,8 +43,8 @@ TEST_F(TransferDataTest, ListsPayeesByTheirOwnCode) {
 
 TEST_F(TransferDataTest, CopiesTickedPayeesAndSkipsExistingOnes) {
     p.prompt().answer(Answer::Yes);
-    const auto out = data.transfer(QStringLiteral("A"), QStringLiteral("CD"),
-                                   {QStringLiteral("002"), QStringLiteral("003")});
+    const auto out =
+        data.transfer(QStringLiteral("A"), QStringLiteral("CD"), {QStringLiteral("002"), QStringLiteral("003")});
     EXPECT_EQ(out.copied, 1);
     EXPECT_EQ(out.skipped, 1);
     EXPECT_EQ(p.prompt().last(), QStringLiteral("Are You Sure......"));
@@ -57,7 +59,7 @@ TEST_F(TransferDataTest, CopiesTickedPayeesAndSkipsExistingOnes) {
     EXPECT_EQ(kept->name, QStringLiteral("Kept As Is"));
     EXPECT_EQ(kept->amount, 75);
     EXPECT_EQ(store.find(QStringLiteral("A003"))->amount, 1500);  // the source stays
-    EXPECT_FALSE(store.exists(QStringLiteral("CD001")));           // not ticked
+    EXPECT_FALSE(store.exists(QStringLiteral("CD001")));          // not ticked
 }
 
 TEST_F(TransferDataTest, NoOrNoNewTemplateCopiesNothing) {

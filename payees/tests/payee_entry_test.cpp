@@ -13,7 +13,9 @@ using namespace payments;
 using payments::testing::TempProgram;
 
 namespace {
-long long payeeCount(AddUPDate& db) { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Customer")).toLongLong(); }
+long long payeeCount(AddUPDate& db) {
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Customer")).toLongLong();
+}
 }  // namespace
 
 TEST(PayeeCodes, HomeBranchComesFromCharactersTwoToFourOfTheAccountBox) {
@@ -21,8 +23,8 @@ TEST(PayeeCodes, HomeBranchComesFromCharactersTwoToFourOfTheAccountBox) {
         const char* account;
         const char* branch;
     } cases[] = {
-        {"102900001234", "029"}, {"1045", "045"}, {"", "029"}, {"1", "029"}, {"45", "5"}, {"104", "04"},
-        {" 4711 ", "471"},
+        {"102900001234", "029"}, {"1045", "045"},   {"", "029"}, {"1", "029"}, {"45", "5"},
+        {"104", "04"},           {" 4711 ", "471"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(homeBranchFromAccount(QString::fromLatin1(c.account)), QString::fromLatin1(c.branch)) << c.account;

@@ -14,7 +14,8 @@ using payments::testing::TempProgram;
 namespace {
 QStringList codesOf(AddUPDate& db, const QString& templateCode) {
     QStringList out;
-    for (auto rs = templatePayees(db, templateCode); !rs->isEOF(); rs->MoveNext()) out << rs->text(QStringLiteral("TeacherCode"));
+    for (auto rs = templatePayees(db, templateCode); !rs->isEOF(); rs->MoveNext())
+        out << rs->text(QStringLiteral("TeacherCode"));
     return out;
 }
 

@@ -1,5 +1,7 @@
 // The customer's settings: start/end conversions, checks before anything is written, enciphered
 // originating accounts, and the window on the offscreen platform.
+#include "upload/CustomerFormat.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -11,7 +13,6 @@
 #include "core/Recordset.h"
 #include "core/crypto/Cipher.h"
 #include "tests/TempProgram.h"
-#include "upload/CustomerFormat.h"
 #include "upload/CustomerFormatWindow.h"
 
 using namespace payments;
@@ -24,7 +25,8 @@ QVariant parameter(AddUPDate& db, const char* column) {
 
 QStringList storedAccounts(AddUPDate& db) {
     QStringList out;
-    for (auto rs = db.query(QStringLiteral("SELECT AccountNumber FROM tbl_OriginatigAcc")); !rs->isEOF(); rs->MoveNext())
+    for (auto rs = db.query(QStringLiteral("SELECT AccountNumber FROM tbl_OriginatigAcc")); !rs->isEOF();
+         rs->MoveNext())
         out << rs->text(QStringLiteral("AccountNumber"));
     return out;
 }
@@ -158,11 +160,15 @@ TEST_F(CustomerFormatTest, ABadBoxIsNamedAndNothingIsSaved) {
         {[](CustomerFormatValues& v) { v.codeStart.clear(); }, "Code Start must be a whole number from 1 to 999."},
         {[](CustomerFormatValues& v) { v.amountLength = QStringLiteral("0"); },
          "Amount Length must be a whole number from 1 to 999."},
-        {[](CustomerFormatValues& v) { v.slip[slipIndex("Amount")] = {QStringLiteral("14"), QStringLiteral("10")}; },
+        {[](CustomerFormatValues& v) {
+             v.slip[slipIndex("Amount")] = {QStringLiteral("14"), QStringLiteral("10")};
+         },
          "Amount: the end must be a whole number from the start (14) to 999."},
         {[](CustomerFormatValues& v) { v.slip[slipIndex("Branch Code")].end.clear(); },
          "Branch Code: the end must be a whole number from the start (31) to 999."},
-        {[](CustomerFormatValues& v) { v.slip[slipIndex("Account Number")] = {QStringLiteral("0"), QStringLiteral("0")}; },
+        {[](CustomerFormatValues& v) {
+             v.slip[slipIndex("Account Number")] = {QStringLiteral("0"), QStringLiteral("0")};
+         },
          "Account Number: the start must be a whole number from 1 to 999."},
         {[](CustomerFormatValues& v) { v.slip[slipIndex("D/C Indicator")].start = QStringLiteral("x"); },
          "D/C Indicator: the start must be a whole number from 0 to 999 (0: not in the file)."},
@@ -181,7 +187,7 @@ TEST_F(CustomerFormatTest, ABadBoxIsNamedAndNothingIsSaved) {
     for (const auto& c : cases) {
         CustomerFormatValues v = format.load();
         v.accounts << QStringLiteral("000000004711");  // would replace the accounts if anything were written
-        v.codeLength = QStringLiteral("9");             // would change the row
+        v.codeLength = QStringLiteral("9");            // would change the row
         c.change(v);
         p.prompt().clear();
         EXPECT_FALSE(format.save(v)) << c.message;
