@@ -137,7 +137,9 @@ SlipResult SlipUpload::UploadText(const QString& path, const SlipOptions& option
         if (path.trimmed().isEmpty() || !info.isFile()) throw Failure{kMsgSlipInvalidFileName, QString()};
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw Failure{kMsgSlipInvalidFileName + QStringLiteral("\n") + file.errorString(), QString()};
+            throw Failure{(file.error() == QFileDevice::PermissionsError ? kMsgSlipExitAndLogin : kMsgSlipInvalidFileName) +
+                              QStringLiteral("\n") + file.errorString(),
+                          QString()};
         const QStringList lines = slipLines(file.readAll());
         std::vector<Line> out;
         out.reserve(static_cast<size_t>(lines.size()));

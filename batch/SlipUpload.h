@@ -31,6 +31,7 @@ class Prompt;
 
 // Messages of the slip upload.
 inline const QString kMsgSlipInvalidFileName = QStringLiteral("Invalid File name");
+inline const QString kMsgSlipExitAndLogin = QStringLiteral("Please Exit Programme and Login");  // no access
 inline const QString kMsgSlipInvalidTextFile = QStringLiteral("Invalid Text File......");
 inline const QString kMsgSlipInvalidAccount = QStringLiteral("Invalid Account Number-     ");
 inline const QString kMsgSlipInvalidAmountText = QStringLiteral("Invalid Amount-     ");

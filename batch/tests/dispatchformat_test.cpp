@@ -1,6 +1,10 @@
 // The dispatch file's blocks, built and read back, and the checks of a whole file.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include "batch/DispatchFormat.h"
 #include "core/crypto/Cipher.h"
 
@@ -236,4 +240,45 @@ TEST(ReadDispatch, NamesTheCheckThatFails) {
         EXPECT_EQ(r.failed()->name, QLatin1String(c.check)) << r.failed()->detail.toStdString();
         EXPECT_FALSE(r.ok());
     }
+}
+
+// The dispatch-reader program: 0 when every check passes, 1 naming the failed check, 2 for a
+// wrong call.
+TEST(DispatchReaderProgram, ExitStatusNamesTheFailedCheck) {
+    const QString program = qEnvironmentVariable("PAYMENTS_PROGRAM_DIR") + QStringLiteral("/dispatch-reader");
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.txt"));
+    const QString bad = dir.filePath(QStringLiteral("bad.txt"));
+    QByteArray file = fileOf({homePayment(), interbankPayment()});
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    {
+        Payment p = homePayment();
+        p.amount += 1;
+        replaceBlock(file, 1, paymentBlock(p));
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    auto run = [&](const QStringList& args, QString* out = nullptr, QString* err = nullptr) {
+        QProcess p;
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+        if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        if (err) *err = QString::fromLocal8Bit(p.readAllStandardError());
+        return p.exitCode();
+    };
+    QString out, err;
+    EXPECT_EQ(run({good, kCode}, &out), 0);
+    EXPECT_TRUE(out.contains(QLatin1String("Imogen O'Dare"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("All checks passed."))) << out.toStdString();
+    EXPECT_EQ(run({bad, kCode}, &out, &err), 1);
+    EXPECT_TRUE(err.startsWith(QLatin1String("dispatch-reader: check failed: total:"))) << err.toStdString();
+    EXPECT_EQ(run({good, QStringLiteral("3009291842")}, &out, &err), 1);
+    EXPECT_TRUE(err.contains(QLatin1String("check failed: code:"))) << err.toStdString();
+    EXPECT_EQ(run({good}), 2);
+    EXPECT_EQ(run({dir.filePath(QStringLiteral("none.txt")), kCode}), 2);
 }
