@@ -176,7 +176,10 @@ bool Report::run() {
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             throw ReportError(QStringLiteral("Reports cannot be laid out without the program's window system."));
         const RenderedReport report = render();
-        const bool show = destination_ == Destination::Preview || (destination_ == Destination::Automatic && hasScreen());
+        // The preview is a widget: without a widget application the report goes to a file.
+        const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+        const bool show = (destination_ == Destination::Preview && widgets) ||
+                          (destination_ == Destination::Automatic && hasScreen());
         if (show) preview(report);
         else outputFile_ = writePdf(report, newPdfPath());
         return true;

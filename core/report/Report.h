@@ -32,7 +32,7 @@ class Report {
 public:
     enum class Destination {
         Automatic,  // preview with a screen, PDF file without one
-        Preview,    // always the preview, also on a platform without a screen
+        Preview,    // always the preview, also on a platform without a screen (needs a QApplication)
         File,       // always a PDF file under Reports/
     };
 
