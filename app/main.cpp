@@ -1,10 +1,13 @@
 // payments: the payment-preparation program.
 #include <QApplication>
+#include <QIcon>
+#include <QScreen>
 #include <memory>
 
 #include "batch/Register.h"
 #include "core/ProgramFolder.h"
 #include "core/Prompt.h"
+#include "core/ui/Artwork.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/Register.h"
 #include "core/ui/StartWindow.h"
@@ -14,6 +17,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("payments"));
+    QApplication::setWindowIcon(QIcon(payments::artwork(payments::Art::Bank, 64)));
     QApplication::setQuitOnLastWindowClosed(false);  // the splash closes before the main window is the last
 
     payments::registerPayeesWindows();
@@ -27,6 +31,11 @@ int main(int argc, char** argv) {
         main = std::make_unique<payments::MainWindow>(payments::ProgramFolder::running(), prompt);
         prompt.setParent(main.get());
         QObject::connect(main.get(), &payments::MainWindow::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+        if (const QScreen* screen = QApplication::primaryScreen()) {
+            QRect frame = main->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            main->move(frame.topLeft());
+        }
         main->show();
         main->formLoad();
     });

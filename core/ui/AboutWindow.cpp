@@ -89,7 +89,8 @@ FormAbout::FormAbout(QWidget* parent) : QWidget(parent) {
     bottom->addLayout(buttons);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(18, 18, 18, 14);
+    layout->setContentsMargins(22, 18, 22, 14);
+    setMinimumWidth(440);
     layout->addLayout(top);
     layout->addWidget(rule);
     layout->addLayout(bottom);

@@ -1,6 +1,7 @@
 #include "core/ui/LoginWindow.h"
 
 #include <QCloseEvent>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +21,9 @@
 
 namespace payments {
 
-FormLogin::FormLogin(MainWindow* main) : QWidget(main, Qt::Dialog), main_(main) {
+FormLogin::FormLogin(MainWindow* main)
+    : QWidget(main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      main_(main) {
     setObjectName(QStringLiteral("FormLogin"));
     setWindowTitle(QStringLiteral("User Login"));
 
@@ -97,15 +100,19 @@ void FormLogin::closeEvent(QCloseEvent* event) {
 FormLoginAVI::FormLoginAVI(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("FormLoginAVI"));
     setWindowTitle(QStringLiteral("Login"));
-    setStyleSheet(QStringLiteral("#FormLoginAVI { background: #fbfaf6; border: 1px solid #1f5f73; }"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("panel"));
+    panel->setStyleSheet(QStringLiteral("#panel { background: #fbfaf6; border: 2px solid #1f5f73; }"));
+    outer->addWidget(panel);
+    auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(22, 16, 22, 18);
-    auto* label = new QLabel(QStringLiteral("Login in Progrss..........."), this);
+    auto* label = new QLabel(QStringLiteral("Login in Progrss..........."), panel);
     label->setObjectName(QStringLiteral("Label1"));
     layout->addWidget(label);
     // A short progress bar plays where the clip used to.
-    bar_ = new QProgressBar(this);
+    bar_ = new QProgressBar(panel);
     bar_->setObjectName(QStringLiteral("Animation1"));
     bar_->setRange(0, 100);
     bar_->setTextVisible(false);

@@ -7,10 +7,12 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 
 #include "core/AddUPDate.h"
 #include "core/Prompt.h"
 #include "core/RunState.h"
+#include "core/ui/Artwork.h"
 #include "core/ui/Login.h"
 #include "core/ui/LoginWindow.h"
 #include "core/ui/Rights.h"
@@ -20,18 +22,50 @@ namespace payments {
 
 namespace {
 const QString kDesignCaption = QStringLiteral("Main Menue");
-}
+
+// The frame's background: a deep gradient with the bank's mark in the lower right corner.
+class Backdrop final : public QMdiArea {
+public:
+    explicit Backdrop(QWidget* parent) : QMdiArea(parent) { mark_ = artwork(Art::Bank, 96); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QMdiArea::paintEvent(event);
+        QPainter p(viewport());
+        const QRect area = viewport()->rect();
+        QLinearGradient g(area.topLeft(), area.bottomLeft());
+        g.setColorAt(0, QColor(0x2a, 0x6f, 0x84));
+        g.setColorAt(1, QColor(0x12, 0x3a, 0x48));
+        p.fillRect(area, g);
+        p.setOpacity(0.18);
+        const QSize mark = mark_.deviceIndependentSize().toSize();
+        const QPoint at(area.right() - mark.width() - 250, area.bottom() - mark.height() - 36);
+        p.drawPixmap(at, mark_);
+        p.setPen(Qt::white);
+        QFont big = font();
+        big.setPointSize(22);
+        big.setBold(true);
+        p.setFont(big);
+        p.drawText(QRect(at.x() + mark.width() + 14, at.y() + 10, 300, 40), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Kelvara Bank"));
+        QFont small = font();
+        small.setPointSize(12);
+        p.setFont(small);
+        p.drawText(QRect(at.x() + mark.width() + 16, at.y() + 50, 300, 30), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Revozuvur Ivova"));
+    }
+
+private:
+    QPixmap mark_;
+};
+}  // namespace
 
 MainWindow::MainWindow(ProgramFolder folder, Prompt& prompt, QWidget* parent)
     : QMainWindow(parent), folder_(std::move(folder)), prompt_(prompt) {
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(kDesignCaption);
-    area_ = new QMdiArea(this);
+    area_ = new Backdrop(this);
     area_->setObjectName(QStringLiteral("mdiArea"));
-    QLinearGradient background(0, 0, 0, 900);
-    background.setColorAt(0, QColor(0x2a, 0x6f, 0x84));
-    background.setColorAt(1, QColor(0x12, 0x3a, 0x48));
-    area_->setBackground(background);
     setCentralWidget(area_);
     buildMenus();
     resize(1100, 760);

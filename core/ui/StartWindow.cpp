@@ -92,8 +92,14 @@ StartWindow::StartWindow(std::function<void()> showMain, QWidget* parent)
     frameRow->addStretch();
     layout->addLayout(frameRow);
     layout->addStretch();
+    auto* foot = new QLabel(QStringLiteral("Copyright \u00a9 2015 Kelvara Bank. All rights reserved."), this);
+    foot->setObjectName(QStringLiteral("lblFoot"));
+    foot->setAlignment(Qt::AlignHCenter);
+    foot->setStyleSheet(QStringLiteral("color: #9a8a5a; font-size: 9pt; border-top: 2px solid #d4a93c;"
+                                       " padding-top: 8px; margin: 0 60px;"));
+    layout->addWidget(foot);
 
-    setFixedSize(620, 400);
+    setFixedSize(620, 390);
 
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));

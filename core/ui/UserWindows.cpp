@@ -37,8 +37,10 @@ QGroupBox* levelChoice(QWidget* owner, const QString& title, const QString& exis
     box->setObjectName(QStringLiteral("FrameLevels"));
     groups = listBox(QStringLiteral("ListGroups"), box);
     userGroups = listBox(QStringLiteral("ListUserGroups"), box);
-    groups->setMinimumWidth(120);
-    userGroups->setMinimumWidth(120);
+    for (QListWidget* list : {groups, userGroups}) {
+        list->setFixedWidth(130);
+        list->setMinimumHeight(110);
+    }
     auto* add = commandButton(QStringLiteral("CommandAdd"), QStringLiteral("<< Add"), box);
     auto* remove = commandButton(QStringLiteral("CommandRemove"), QStringLiteral("Remove >>"), box);
     auto* grid = new QGridLayout(box);
@@ -101,7 +103,7 @@ FormAddUser::FormAddUser(QWidget* parent) : QWidget(parent) {
         form->addWidget(captionLabel(caption, box, details), r, 0);
         form->addWidget(box, r++, 1);
     }
-    txtAccName_->setMinimumWidth(180);
+    for (QLineEdit* box : {txtAccName_, txtPassword_, txtConPassword_, txtEmpID_, txtEmpName_}) box->setMinimumWidth(190);
 
     QGroupBox* levels = levelChoice(this, QStringLiteral("Security Levels"), QStringLiteral("Exixsting Levels"),
                                     ListGroups_, ListUserGroups_);
@@ -165,7 +167,7 @@ FormModUser::FormModUser(QWidget* parent) : QWidget(parent) {
     auto* frame = new QGroupBox(QStringLiteral("Modify User Account"), this);
     frame->setObjectName(QStringLiteral("FrameModify"));
     ListRegiUsers_ = listBox(QStringLiteral("ListRegiUsers"), frame);
-    ListRegiUsers_->setMinimumWidth(140);
+    ListRegiUsers_->setFixedWidth(140);
     txtModAccName_ = textBox(QStringLiteral("txtModAccName"), frame);
     txtModAccName_->setReadOnly(true);  // the login name is what the changes apply to
     txtModPassword_ = textBox(QStringLiteral("txtModPassword"), frame, true);
@@ -174,6 +176,8 @@ FormModUser::FormModUser(QWidget* parent) : QWidget(parent) {
     txtModConPass_->setPlaceholderText(QStringLiteral("(unchanged)"));
     txtModEmpID_ = textBox(QStringLiteral("txtModEmpID"), frame);
     txtModEmpName_ = textBox(QStringLiteral("txtModEmpName"), frame);
+    for (QLineEdit* box : {txtModAccName_, txtModPassword_, txtModConPass_, txtModEmpID_, txtModEmpName_})
+        box->setMinimumWidth(190);
 
     auto* users = new QVBoxLayout;
     users->addWidget(captionLabel(QStringLiteral("Registered Users"), ListRegiUsers_, frame));
@@ -264,7 +268,7 @@ FormChangePass::FormChangePass(QWidget* parent) : QWidget(parent) {
     txtOldPass_ = textBox(QStringLiteral("txtOldPass"), this, true);
     txtNewPass_ = textBox(QStringLiteral("txtNewPass"), this, true);
     txtConNewPass_ = textBox(QStringLiteral("txtConNewPass"), this, true);
-    txtOldPass_->setMinimumWidth(180);
+    for (QLineEdit* box : {txtOldPass_, txtNewPass_, txtConNewPass_}) box->setMinimumWidth(180);
     CommandOk_ = commandButton(QStringLiteral("CommandOk"), QStringLiteral("&Ok"), this);
     auto* exit = commandButton(QStringLiteral("cmdExit"), QStringLiteral("&Exit"), this);
 
@@ -350,6 +354,8 @@ FormLevelNames::FormLevelNames(QWidget* parent) : QWidget(parent) {
     frame->setObjectName(QStringLiteral("Frame1"));
     ListSTDlevels_ = listBox(QStringLiteral("ListSTDlevels"), frame);
     txtLevelName_ = textBox(QStringLiteral("txtLevelName"), frame);
+    ListSTDlevels_->setFixedSize(150, 130);
+    txtLevelName_->setMinimumWidth(160);
     auto* modify = commandButton(QStringLiteral("CommandModify"), QStringLiteral("<< &Modify >>"), frame);
     auto* cancel = commandButton(QStringLiteral("CommandCancel"), QStringLiteral("<< &Cancel >>"), frame);
 
