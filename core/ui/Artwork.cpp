@@ -252,20 +252,48 @@ QPixmap artwork(Art kind, int size) {
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 100.0, size / 100.0);
     switch (kind) {
-        case Art::Bank: drawBank(p); break;
-        case Art::Coins: drawCoins(p); break;
-        case Art::Document: drawDocument(p); break;
-        case Art::Transfer: drawTransfer(p); break;
-        case Art::UserAdd: drawPersonIcon(p, true, false); break;
-        case Art::UserEdit: drawPersonIcon(p, false, true); break;
-        case Art::Key: drawKey(p); break;
-        case Art::Levels: drawLevels(p); break;
-        case Art::Templates: drawTemplates(p); break;
-        case Art::Parameters: drawGear(p); break;
-        case Art::Customers: drawCustomers(p); break;
-        case Art::Forms: drawForms(p); break;
-        case Art::Database: drawDatabase(p); break;
-        case Art::Lock: drawLock(p); break;
+        case Art::Bank:
+            drawBank(p);
+            break;
+        case Art::Coins:
+            drawCoins(p);
+            break;
+        case Art::Document:
+            drawDocument(p);
+            break;
+        case Art::Transfer:
+            drawTransfer(p);
+            break;
+        case Art::UserAdd:
+            drawPersonIcon(p, true, false);
+            break;
+        case Art::UserEdit:
+            drawPersonIcon(p, false, true);
+            break;
+        case Art::Key:
+            drawKey(p);
+            break;
+        case Art::Levels:
+            drawLevels(p);
+            break;
+        case Art::Templates:
+            drawTemplates(p);
+            break;
+        case Art::Parameters:
+            drawGear(p);
+            break;
+        case Art::Customers:
+            drawCustomers(p);
+            break;
+        case Art::Forms:
+            drawForms(p);
+            break;
+        case Art::Database:
+            drawDatabase(p);
+            break;
+        case Art::Lock:
+            drawLock(p);
+            break;
     }
     return pm;
 }

@@ -26,21 +26,28 @@ PanelAction userPanelAction(int entry, const QString& loginUser) {
         case 2:
             if (itAdmin || dbAdmin) return {QStringLiteral("FormModUser"), {}};
             return {{}, QStringLiteral("Access Denied......")};
-        case 3: return {QStringLiteral("FormChangePass"), {}};
+        case 3:
+            return {QStringLiteral("FormChangePass"), {}};
         case 4:
             if (itAdmin) return {QStringLiteral("FormLevelNames"), {}};
             return {{}, QStringLiteral("Access Denied........")};
-        case 5: return {QStringLiteral("FormPerticular"), {}};
-        default: return {};
+        case 5:
+            return {QStringLiteral("FormPerticular"), {}};
+        default:
+            return {};
     }
 }
 
 PanelAction itPanelAction(int entry) {
     switch (entry) {
-        case 1: return {QStringLiteral("FormLevelNames"), {}};
-        case 3: return {QStringLiteral("FormAddRemoveCustomer"), {}};
-        case 6: return {QStringLiteral("FormCustomerFormat"), {}};
-        default: return {};  // forms, DC parameters and the two password entries open nothing
+        case 1:
+            return {QStringLiteral("FormLevelNames"), {}};
+        case 3:
+            return {QStringLiteral("FormAddRemoveCustomer"), {}};
+        case 6:
+            return {QStringLiteral("FormCustomerFormat"), {}};
+        default:
+            return {};  // forms, DC parameters and the two password entries open nothing
     }
 }
 

@@ -52,8 +52,6 @@ LoginResult LoginService::attempt(const QString& userName, const QString& passwo
     return result;
 }
 
-QString loggedInCaption(const QString& user) {
-    return QStringLiteral("Main Menu    Login User--") + user;
-}
+QString loggedInCaption(const QString& user) { return QStringLiteral("Main Menu    Login User--") + user; }
 
 }  // namespace payments

@@ -110,7 +110,8 @@ void MainWindow::buildMenus() {
 
     QMenu* payee = topMenu(QStringLiteral("Teachers"), QStringLiteral("&Payee"));
     addEntry(payee, QStringLiteral("AddNew"), QStringLiteral("&Add New Payee"), QStringLiteral("FormNewPayee"));
-    addEntry(payee, QStringLiteral("Modify"), QStringLiteral("&Modify / Delete Payee"), QStringLiteral("FormModifyPayee"));
+    addEntry(payee, QStringLiteral("Modify"), QStringLiteral("&Modify / Delete Payee"),
+             QStringLiteral("FormModifyPayee"));
     addEntry(payee, QStringLiteral("TransferData"), QStringLiteral("&Transfer Payee Data"),
              QStringLiteral("FormTransferData"));
 
@@ -121,7 +122,8 @@ void MainWindow::buildMenus() {
     entries_.insert(QStringLiteral("FromSpecifiedFormatt"), templates->menuAction());
     addEntry(templates, QStringLiteral("FromSpecifiedFormat"), QStringLiteral("&Update from file"),
              QStringLiteral("FormUploadSalarySpecified"));
-    addEntry(templates, QStringLiteral("SpPayment"), QStringLiteral("&Manual Update"), QStringLiteral("FormAddSpAmount"));
+    addEntry(templates, QStringLiteral("SpPayment"), QStringLiteral("&Manual Update"),
+             QStringLiteral("FormAddSpAmount"));
     addEntry(templates, QStringLiteral("UPSpEntry"), QStringLiteral("&Select Updated Templates"),
              QStringLiteral("FormAddDownTable"));
     addEntry(upload, QStringLiteral("FromCustomerFormat"), QStringLiteral("&Slip Formated text file"),
@@ -129,10 +131,12 @@ void MainWindow::buildMenus() {
 
     QMenu* download = topMenu(QStringLiteral("Download"), QStringLiteral("&Download"));
     addEntry(download, QStringLiteral("Auth"), QStringLiteral("&Authorization"), QStringLiteral("FormAuthorized"));
-    addEntry(download, QStringLiteral("DownFile"), QStringLiteral("&Create Dispatch File"), QStringLiteral("FormDownLoad"));
+    addEntry(download, QStringLiteral("DownFile"), QStringLiteral("&Create Dispatch File"),
+             QStringLiteral("FormDownLoad"));
 
     QMenu* reports = topMenu(QStringLiteral("Reports"), QStringLiteral("&Reports"));
-    addEntry(reports, QStringLiteral("CustDet"), QStringLiteral("&Templates Data"), QStringLiteral("FormPrintTeachers"));
+    addEntry(reports, QStringLiteral("CustDet"), QStringLiteral("&Templates Data"),
+             QStringLiteral("FormPrintTeachers"));
 
     // The documentary credit windows open when their module registers them.
     QMenu* dc = topMenu(QStringLiteral("DCUpload"), QStringLiteral("Documentary Credit"));

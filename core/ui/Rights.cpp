@@ -4,11 +4,21 @@ namespace payments {
 
 const QStringList& switchedEntries() {
     static const QStringList entries = {
-        QStringLiteral("AddNew"),        QStringLiteral("Modify"),     QStringLiteral("TransferData"),
-        QStringLiteral("FromSpecifiedFormat"), QStringLiteral("SpPayment"), QStringLiteral("UPSpEntry"),
-        QStringLiteral("FromCustomerFormat"),  QStringLiteral("Auth"),      QStringLiteral("DownFile"),
-        QStringLiteral("CustDet"),       QStringLiteral("DCNew"),      QStringLiteral("DCOpen"),
-        QStringLiteral("ViewAuth"),      QStringLiteral("DCDispathFile"), QStringLiteral("ITAdmin"),
+        QStringLiteral("AddNew"),
+        QStringLiteral("Modify"),
+        QStringLiteral("TransferData"),
+        QStringLiteral("FromSpecifiedFormat"),
+        QStringLiteral("SpPayment"),
+        QStringLiteral("UPSpEntry"),
+        QStringLiteral("FromCustomerFormat"),
+        QStringLiteral("Auth"),
+        QStringLiteral("DownFile"),
+        QStringLiteral("CustDet"),
+        QStringLiteral("DCNew"),
+        QStringLiteral("DCOpen"),
+        QStringLiteral("ViewAuth"),
+        QStringLiteral("DCDispathFile"),
+        QStringLiteral("ITAdmin"),
         QStringLiteral("Users"),
     };
     return entries;
@@ -31,7 +41,8 @@ QSet<QString> enabledEntries(const QString& level, const QString& customerType) 
         if (slip) on << QStringLiteral("FromCustomerFormat");
         on << QStringLiteral("Users");
     } else if (level == QLatin1String("DC_Op")) {
-        on << QStringLiteral("DCNew") << QStringLiteral("DCOpen") << QStringLiteral("ViewAuth") << QStringLiteral("Users");
+        on << QStringLiteral("DCNew") << QStringLiteral("DCOpen") << QStringLiteral("ViewAuth")
+           << QStringLiteral("Users");
     } else if (level == QLatin1String("DC_Admin")) {
         on << QStringLiteral("DCDispathFile") << QStringLiteral("Users");
     } else if (level == QLatin1String("All")) {

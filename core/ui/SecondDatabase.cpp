@@ -44,18 +44,30 @@ void convertToSecondDatabase(AddUPDate& source, AddUPDate& target) {
               QStringLiteral("AccountNo"), QStringLiteral("Amount")});
     // Commision and Type stay behind.
     copyRows(source, target, QStringLiteral("tbl_CustomerParameter"), QStringLiteral("tbl_CustomerParameter"),
-             {QStringLiteral("AccountNoSt"),         QStringLiteral("AccountNoLen"),
-              QStringLiteral("DCIndicatorSt"),       QStringLiteral("DCIndicatorLen"),
-              QStringLiteral("AmountSt"),            QStringLiteral("AmountLen"),
-              QStringLiteral("BankCodeSt"),          QStringLiteral("BankCodeLen"),
-              QStringLiteral("BranchCodeSt"),        QStringLiteral("BranchCodeLen"),
-              QStringLiteral("TransPertiKelvaraSt"), QStringLiteral("TransPertiKelvaraLen"),
-              QStringLiteral("TransPertiSlipSt"),    QStringLiteral("TransPertiSlipLen"),
-              QStringLiteral("ValueDateSt"),         QStringLiteral("ValueDateLen"),
-              QStringLiteral("GLAccount"),           QStringLiteral("TransPerticula"),
-              QStringLiteral("SlipTransCode"),       QStringLiteral("OriginatCustomer"),
-              QStringLiteral("OriginateBranch"),     QStringLiteral("CodeStart"),
-              QStringLiteral("CodeLength"),          QStringLiteral("AmountStart"),
+             {QStringLiteral("AccountNoSt"),
+              QStringLiteral("AccountNoLen"),
+              QStringLiteral("DCIndicatorSt"),
+              QStringLiteral("DCIndicatorLen"),
+              QStringLiteral("AmountSt"),
+              QStringLiteral("AmountLen"),
+              QStringLiteral("BankCodeSt"),
+              QStringLiteral("BankCodeLen"),
+              QStringLiteral("BranchCodeSt"),
+              QStringLiteral("BranchCodeLen"),
+              QStringLiteral("TransPertiKelvaraSt"),
+              QStringLiteral("TransPertiKelvaraLen"),
+              QStringLiteral("TransPertiSlipSt"),
+              QStringLiteral("TransPertiSlipLen"),
+              QStringLiteral("ValueDateSt"),
+              QStringLiteral("ValueDateLen"),
+              QStringLiteral("GLAccount"),
+              QStringLiteral("TransPerticula"),
+              QStringLiteral("SlipTransCode"),
+              QStringLiteral("OriginatCustomer"),
+              QStringLiteral("OriginateBranch"),
+              QStringLiteral("CodeStart"),
+              QStringLiteral("CodeLength"),
+              QStringLiteral("AmountStart"),
               QStringLiteral("AmountLength")});
     copyRows(source, target, QStringLiteral("tbl_Perticular"), QStringLiteral("tbl_Perticular"),
              {QStringLiteral("Code"), QStringLiteral("Perticular")});
@@ -64,9 +76,13 @@ void convertToSecondDatabase(AddUPDate& source, AddUPDate& target) {
     QStringList rights = {QStringLiteral("ITAdmin")};
     for (int i = 1; i <= 10; ++i) rights << QString::number(i);
     QStringList names = {QStringLiteral("AccName"), QStringLiteral("AccPass"), QStringLiteral("UserName"),
-                         QStringLiteral("Color"), QStringLiteral("UserID"), QStringLiteral("Active")};
-    QVariantList values = {QStringLiteral("ITAdmin"), hashPassword(QStringLiteral("509271")),
-                           QStringLiteral("IT Administrator"), kConvertedMarker, QStringLiteral("111"), 0};
+                         QStringLiteral("Color"),   QStringLiteral("UserID"),  QStringLiteral("Active")};
+    QVariantList values = {QStringLiteral("ITAdmin"),
+                           hashPassword(QStringLiteral("509271")),
+                           QStringLiteral("IT Administrator"),
+                           kConvertedMarker,
+                           QStringLiteral("111"),
+                           0};
     for (const QString& r : rights) {
         names << r;
         values << 1;

@@ -36,8 +36,9 @@ StartWindow::StartWindow(std::function<void()> showMain, QWidget* parent)
     // The bank's band across the top.
     auto* band = new QWidget(this);
     band->setObjectName(QStringLiteral("bankBand"));
-    band->setStyleSheet(QStringLiteral("#bankBand { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                                       " stop:0 #17495a, stop:1 #2f7f95); }"));
+    band->setStyleSheet(
+        QStringLiteral("#bankBand { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+                       " stop:0 #17495a, stop:1 #2f7f95); }"));
     auto* bandLayout = new QHBoxLayout(band);
     bandLayout->setContentsMargins(22, 14, 22, 14);
     auto* logo = new QLabel(band);
@@ -74,8 +75,9 @@ StartWindow::StartWindow(std::function<void()> showMain, QWidget* parent)
     frame_ = new QFrame(this);
     frame_->setObjectName(QStringLiteral("framePictures"));
     frame_->setFrameShape(QFrame::StyledPanel);
-    frame_->setStyleSheet(QStringLiteral("#framePictures { background: white; border: 1px solid #d6dcdf;"
-                                         " border-radius: 10px; }"));
+    frame_->setStyleSheet(
+        QStringLiteral("#framePictures { background: white; border: 1px solid #d6dcdf;"
+                       " border-radius: 10px; }"));
     auto* pictures = new QHBoxLayout(frame_);
     pictures->setContentsMargins(18, 12, 18, 12);
     pictures->setSpacing(26);
@@ -95,8 +97,9 @@ StartWindow::StartWindow(std::function<void()> showMain, QWidget* parent)
     auto* foot = new QLabel(QStringLiteral("Copyright \u00a9 2015 Kelvara Bank. All rights reserved."), this);
     foot->setObjectName(QStringLiteral("lblFoot"));
     foot->setAlignment(Qt::AlignHCenter);
-    foot->setStyleSheet(QStringLiteral("color: #9a8a5a; font-size: 9pt; border-top: 2px solid #d4a93c;"
-                                       " padding-top: 8px; margin: 0 60px;"));
+    foot->setStyleSheet(
+        QStringLiteral("color: #9a8a5a; font-size: 9pt; border-top: 2px solid #d4a93c;"
+                       " padding-top: 8px; margin: 0 60px;"));
     layout->addWidget(foot);
 
     setFixedSize(620, 390);

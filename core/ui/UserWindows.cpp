@@ -94,7 +94,7 @@ FormAddUser::FormAddUser(QWidget* parent) : QWidget(parent) {
     txtEmpName_ = textBox(QStringLiteral("txtEmpName"), details);
     auto* form = new QGridLayout(details);
     const std::pair<QString, QLineEdit*> rows[] = {
-        {QStringLiteral("User Name     =>"), txtAccName_},    {QStringLiteral("Password            =>"), txtPassword_},
+        {QStringLiteral("User Name     =>"), txtAccName_},     {QStringLiteral("Password            =>"), txtPassword_},
         {QStringLiteral("Confirm Password"), txtConPassword_}, {QStringLiteral("Employee ID"), txtEmpID_},
         {QStringLiteral("Employee Name"), txtEmpName_},
     };
@@ -103,7 +103,8 @@ FormAddUser::FormAddUser(QWidget* parent) : QWidget(parent) {
         form->addWidget(captionLabel(caption, box, details), r, 0);
         form->addWidget(box, r++, 1);
     }
-    for (QLineEdit* box : {txtAccName_, txtPassword_, txtConPassword_, txtEmpID_, txtEmpName_}) box->setMinimumWidth(190);
+    for (QLineEdit* box : {txtAccName_, txtPassword_, txtConPassword_, txtEmpID_, txtEmpName_})
+        box->setMinimumWidth(190);
 
     QGroupBox* levels = levelChoice(this, QStringLiteral("Security Levels"), QStringLiteral("Exixsting Levels"),
                                     ListGroups_, ListUserGroups_);
@@ -140,8 +141,7 @@ void FormAddUser::reset() {
 
 void FormAddUser::txtConPassword_Enter() {
     if (txtConPassword_->text() != txtPassword_->text()) {
-        if (Admin admin; admin)
-            admin.db->prompt().message(kInvalidPassword, Icon::Critical, kCreateUserTitle);
+        if (Admin admin; admin) admin.db->prompt().message(kInvalidPassword, Icon::Critical, kCreateUserTitle);
         txtPassword_->clear();
         txtConPassword_->clear();
         txtPassword_->setFocus();
@@ -184,7 +184,7 @@ FormModUser::FormModUser(QWidget* parent) : QWidget(parent) {
     users->addWidget(ListRegiUsers_);
     auto* form = new QGridLayout;
     const std::pair<QString, QLineEdit*> rows[] = {
-        {QStringLiteral("User Name"), txtModAccName_},      {QStringLiteral("Password"), txtModPassword_},
+        {QStringLiteral("User Name"), txtModAccName_},        {QStringLiteral("Password"), txtModPassword_},
         {QStringLiteral("Confirm Password"), txtModConPass_}, {QStringLiteral("Employee ID"), txtModEmpID_},
         {QStringLiteral("Employee Name"), txtModEmpName_},
     };
@@ -198,8 +198,8 @@ FormModUser::FormModUser(QWidget* parent) : QWidget(parent) {
     inner->addLayout(users);
     inner->addLayout(form);
 
-    QGroupBox* levels = levelChoice(this, QStringLiteral("Levels"), QStringLiteral("Existing Levels"), ListGroups_,
-                                    ListUserGroups_);
+    QGroupBox* levels =
+        levelChoice(this, QStringLiteral("Levels"), QStringLiteral("Existing Levels"), ListGroups_, ListUserGroups_);
 
     auto* update = commandButton(QStringLiteral("CommandUpdate"), QStringLiteral("&Update Account"), this);
     auto* remove = commandButton(QStringLiteral("CommandDelAcc"), QStringLiteral("&Delete Account"), this);

@@ -35,7 +35,9 @@ QWidget* openTopLevel(const QString& windowName) {
 }
 }  // namespace
 
-void registerWindow(const QString& windowName, WindowFactory factory) { factories().insert(windowName, std::move(factory)); }
+void registerWindow(const QString& windowName, WindowFactory factory) {
+    factories().insert(windowName, std::move(factory));
+}
 
 bool hasWindow(const QString& windowName) { return factories().contains(windowName); }
 

@@ -1,7 +1,8 @@
+#include "patch/Patch.h"
+
 #include <gtest/gtest.h>
 
 #include "core/AddUPDate.h"
-#include "patch/Patch.h"
 #include "tests/TempProgram.h"
 
 using namespace payments;

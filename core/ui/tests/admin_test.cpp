@@ -81,7 +81,8 @@ TEST(Login, FillsTheRunStateWithLevelAndCustomerType) {
         bool row;
         const char* expected;
     };
-    const Case cases[] = {{"C", true, "C"}, {"B", true, "B"}, {"", true, "0"}, {nullptr, true, "0"}, {nullptr, false, "0"}};
+    const Case cases[] = {
+        {"C", true, "C"}, {"B", true, "B"}, {"", true, "0"}, {nullptr, true, "0"}, {nullptr, false, "0"}};
     for (const Case& c : cases) {
         if (!c.row)
             p.db().exec(QStringLiteral("DELETE FROM tbl_CustomerParameter"));

@@ -1,15 +1,28 @@
-#include <gtest/gtest.h>
-
 #include "core/ui/Rights.h"
+
+#include <gtest/gtest.h>
 
 using namespace payments;
 
 namespace {
 QSet<QString> set(const QStringList& l) { return QSet<QString>(l.begin(), l.end()); }
 
-const QStringList kEverything = {"AddNew",   "Modify",    "TransferData",  "FromSpecifiedFormat", "SpPayment", "UPSpEntry",
-                                 "FromCustomerFormat", "Auth", "DownFile", "CustDet",  "DCNew",     "DCOpen",
-                                 "ViewAuth", "DCDispathFile", "ITAdmin", "Users"};
+const QStringList kEverything = {"AddNew",
+                                 "Modify",
+                                 "TransferData",
+                                 "FromSpecifiedFormat",
+                                 "SpPayment",
+                                 "UPSpEntry",
+                                 "FromCustomerFormat",
+                                 "Auth",
+                                 "DownFile",
+                                 "CustDet",
+                                 "DCNew",
+                                 "DCOpen",
+                                 "ViewAuth",
+                                 "DCDispathFile",
+                                 "ITAdmin",
+                                 "Users"};
 }  // namespace
 
 // One row per level and customer type: exactly these entries, nothing else.
@@ -29,14 +42,30 @@ TEST(RightsRule, EveryLevelAndCustomerType) {
         QStringList expected;
     };
     const Row rows[] = {
-        {"Admin", "A", adminManual},   {"Admin", "B", adminOnly},    {"Admin", "C", adminManual},
-        {"Admin", "0", adminOnly},     {"Admin", "", adminOnly},     {"Admin", "a", adminOnly},
-        {"Operator", "A", opManual},   {"Operator", "B", opSlip},    {"Operator", "C", opBoth},
-        {"Operator", "0", opOnly},     {"Operator", "", opOnly},     {"DC_Op", "A", dcOp},
-        {"DC_Op", "B", dcOp},          {"DC_Op", "", dcOp},          {"DC_Admin", "C", dcAdmin},
-        {"DC_Admin", "0", dcAdmin},    {"All", "A", kEverything},    {"All", "B", kEverything},
-        {"All", "", kEverything},      {"admin", "C", {}},           {"ALL", "C", {}},
-        {"Clerk", "C", {}},            {"", "C", {}},                {"Admin ", "C", {}},
+        {"Admin", "A", adminManual},
+        {"Admin", "B", adminOnly},
+        {"Admin", "C", adminManual},
+        {"Admin", "0", adminOnly},
+        {"Admin", "", adminOnly},
+        {"Admin", "a", adminOnly},
+        {"Operator", "A", opManual},
+        {"Operator", "B", opSlip},
+        {"Operator", "C", opBoth},
+        {"Operator", "0", opOnly},
+        {"Operator", "", opOnly},
+        {"DC_Op", "A", dcOp},
+        {"DC_Op", "B", dcOp},
+        {"DC_Op", "", dcOp},
+        {"DC_Admin", "C", dcAdmin},
+        {"DC_Admin", "0", dcAdmin},
+        {"All", "A", kEverything},
+        {"All", "B", kEverything},
+        {"All", "", kEverything},
+        {"admin", "C", {}},
+        {"ALL", "C", {}},
+        {"Clerk", "C", {}},
+        {"", "C", {}},
+        {"Admin ", "C", {}},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(enabledEntries(QString::fromUtf8(r.level), QString::fromUtf8(r.type)), set(r.expected))

@@ -260,7 +260,8 @@ TEST_F(Windows, EverySeededUserGetsTheEntriesOfItsLevel) {
     };
     const User users[] = {
         {"DBAdmin", "dbadmin", {"Modify", "TransferData", "Auth", "CustDet", "DownFile", "Users"}},
-        {"Operator", "operator",
+        {"Operator",
+         "operator",
          {"AddNew", "FromSpecifiedFormat", "SpPayment", "UPSpEntry", "CustDet", "FromCustomerFormat", "Users"}},
         {"DCOp", "dcop", {"DCNew", "DCOpen", "ViewAuth", "Users"}},
         {"DCAdmin", "dcadmin", {"DCDispathFile", "Users"}},
@@ -399,7 +400,8 @@ TEST_F(Windows, PanelClickHighlightsOnePair) {
         for (int i = 1; i <= 7; ++i) EXPECT_EQ(it.isHighlighted(i), i == n) << n << " " << i;
     }
     // Entries without a window, and the password entries, do nothing on a double click.
-    for (const char* name : {"Label2", "Label4", "Label5", "Label7", "Picture2", "Picture5"}) doubleClick(child(&it, name));
+    for (const char* name : {"Label2", "Label4", "Label5", "Label7", "Picture2", "Picture5"})
+        doubleClick(child(&it, name));
     EXPECT_TRUE(p.prompt().shown().empty());
     runState().DBObject = nullptr;
 }
@@ -518,14 +520,16 @@ TEST_F(Windows, ModifyUserWindowShowsNoPasswordAndKeepsIt) {
     child<QPushButton>(&form, "CommandUpdate")->click();
     EXPECT_EQ(p.db().scalar("SELECT UserName FROM Users WHERE AccName='Operator'").toString(),
               QStringLiteral("Renamed Operator"));
-    EXPECT_EQ(p.db().scalar("SELECT AccPass FROM Users WHERE AccName='Operator'").toString(), QStringLiteral("operator"));
+    EXPECT_EQ(p.db().scalar("SELECT AccPass FROM Users WHERE AccName='Operator'").toString(),
+              QStringLiteral("operator"));
 
     users->setCurrentRow(1);
     child<QLineEdit>(&form, "txtModPassword")->setText("n1");
     child<QLineEdit>(&form, "txtModConPass")->setText("n2");
     child<QPushButton>(&form, "CommandUpdate")->click();
     EXPECT_EQ(p.prompt().last(), QStringLiteral("Invalid Password"));
-    EXPECT_EQ(p.db().scalar("SELECT AccPass FROM Users WHERE AccName='Operator'").toString(), QStringLiteral("operator"));
+    EXPECT_EQ(p.db().scalar("SELECT AccPass FROM Users WHERE AccName='Operator'").toString(),
+              QStringLiteral("operator"));
 
     users->setCurrentRow(3);
     child<QPushButton>(&form, "CommandDelAcc")->click();
