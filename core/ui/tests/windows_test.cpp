@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
@@ -212,6 +213,29 @@ TEST_F(Windows, MainWindowMenusAndTheSignedOffStateAfterLoad) {
     EXPECT_EQ(runState().DBPassword, QStringLiteral("wqpzt"));
     EXPECT_EQ(runState().SystemDate, QDate(2015, 2, 13));
     EXPECT_TRUE(s.p.prompt().shown().empty()) << s.p.prompt().last().toStdString();
+}
+
+// Without its marker file the program cannot connect: the failure is shown, and the load still
+// ends with the login window over signed-off menus; a login then fails with the database's message.
+TEST_F(Windows, LoadWithoutADatabaseStillShowsTheLoginWindow) {
+    TempProgram p;
+    QFile::remove(p.path(QStringLiteral("ODBC.txt")));
+    MainWindow w(p.folder(), p.prompt());
+    w.show();
+    w.formLoad();
+    ASSERT_EQ(p.prompt().shown().size(), 1U);
+    EXPECT_TRUE(p.prompt().last().startsWith(QStringLiteral("Error "))) << p.prompt().last().toStdString();
+    EXPECT_NE(visibleLogin(), nullptr);
+    EXPECT_TRUE(enabledSwitched(w).isEmpty());
+    EXPECT_FALSE(w.entry("SignIn")->isEnabled());
+    FormLogin* form = visibleLogin();
+    child<QLineEdit>(form, "txtUserName")->setText("ITAdmin");
+    child<QLineEdit>(form, "txtPass")->setText("509271");
+    child<QPushButton>(form, "CommandOk")->click();
+    EXPECT_TRUE(p.prompt().last().startsWith(QStringLiteral("Error 3709"))) << p.prompt().last().toStdString();
+    EXPECT_TRUE(runState().LoginUser.isEmpty());
+    EXPECT_TRUE(enabledSwitched(w).isEmpty());
+    EXPECT_EQ(visibleLogin(), form);
 }
 
 TEST_F(Windows, LoginWindowFailsThenLogsInAndAppliesTheRights) {
