@@ -60,8 +60,9 @@ bool allDigits(const QString& text) {
 // anything else is left as it is (and refused by the block builder when it does not fit).
 QString account12(const QString& stored) {
     const QString t = stored.trimmed();
-    return allDigits(t) && t.size() < dispatch::kAccountLength ? t.rightJustified(dispatch::kAccountLength, QLatin1Char('0'))
-                                                               : t;
+    return allDigits(t) && t.size() < dispatch::kAccountLength
+               ? t.rightJustified(dispatch::kAccountLength, QLatin1Char('0'))
+               : t;
 }
 
 // The clearing transaction code at its two characters: a one-digit code stored as a number gets
@@ -138,8 +139,8 @@ CommissionRates commissionRates(double commision) {
 std::optional<Cents> commissionFor(long long payments, long long interbank, const CommissionRates& rates) {
     if (payments < kFlatCommissionBelow) return kFlatCommission;
     if (!rates.readable) return std::nullopt;
-    const double amount = static_cast<double>(payments - interbank) * rates.home +
-                          static_cast<double>(interbank) * rates.interbank;
+    const double amount =
+        static_cast<double>(payments - interbank) * rates.home + static_cast<double>(interbank) * rates.interbank;
     return std::llround(amount * 100.0);
 }
 
@@ -153,8 +154,8 @@ QString fileStem(const QString& originatCustomer) {
 QString fileCode(const QDateTime& now) {
     const int s = now.time().second();
     auto two = [](int v) { return QStringLiteral("%1").arg(v % 100, 2, 10, QLatin1Char('0')); };
-    return two(now.time().minute()) + two(now.time().hour()) + two(now.date().day() + s) +
-           two(now.date().month() + s) + two(now.date().year() - 2000 + s);
+    return two(now.time().minute()) + two(now.time().hour()) + two(now.date().day() + s) + two(now.date().month() + s) +
+           two(now.date().year() - 2000 + s);
 }
 
 double leadingNumber(const QString& text) {
@@ -177,8 +178,7 @@ QString internalAccount(const QString& account, const QString& glAccount, const 
     return account;
 }
 
-Dispatch::Dispatch(AddUPDate& db, Prompt& prompt, Progress& progress)
-    : db_(db), prompt_(prompt), progress_(progress) {
+Dispatch::Dispatch(AddUPDate& db, Prompt& prompt, Progress& progress) : db_(db), prompt_(prompt), progress_(progress) {
     printer_ = [this](const QString& templateName, const QStringList& parameters) {
         return printWithReportEngine(db_, prompt_, window_, templateName, parameters);
     };
@@ -214,7 +214,8 @@ DispatchOutcome Dispatch::Salary(const DispatchOptions& options) {
         out.stem = fileStem(customer);
         if (out.stem.isEmpty() || out.stem.contains(QLatin1Char('/')) || out.stem.contains(QLatin1Char('\\')) ||
             !dispatch::printable(out.stem))
-            return refuse(QStringLiteral("The customer name \"%1\" (Originate Customer) gives no usable file name.").arg(customer));
+            return refuse(QStringLiteral("The customer name \"%1\" (Originate Customer) gives no usable file name.")
+                              .arg(customer));
         const QString downFolder = db_.folder().downFolder();
         out.dispatchFile = QDir(downFolder).filePath(out.stem + QStringLiteral(".txt"));
         const QString copyFolder = options.copyFolder.isEmpty() ? QDir::homePath() : options.copyFolder;
@@ -223,11 +224,13 @@ DispatchOutcome Dispatch::Salary(const DispatchOptions& options) {
         // 3. The originating account, at its 12 characters.
         const QString originating = account12(options.originatingAccount);
         if (originating.isEmpty())
-            return refuse(QStringLiteral("No originating account is chosen. Add the customer's originating accounts "
-                                         "under MORV Parameters first."));
+            return refuse(
+                QStringLiteral("No originating account is chosen. Add the customer's originating accounts "
+                               "under MORV Parameters first."));
         if (!allDigits(originating) || originating.size() != dispatch::kAccountLength)
-            return refuse(QStringLiteral("Invalid originating account-     %1\nAn originating account has up to 12 digits.")
-                              .arg(options.originatingAccount));
+            return refuse(
+                QStringLiteral("Invalid originating account-     %1\nAn originating account has up to 12 digits.")
+                    .arg(options.originatingAccount));
 
         // 4. Every payment checked against its positions before anything is written.
         const std::vector<StoredBatchRow> rows = readBatch(db_, {letters[0], letters[1], letters[2]});
@@ -255,7 +258,8 @@ DispatchOutcome Dispatch::Salary(const DispatchOptions& options) {
             try {
                 dispatch::paymentBlock(p);
             } catch (const dispatch::FormatError& e) {
-                return refuse(QStringLiteral("Payment record %1 cannot be written: %2.").arg(row.RecNo).arg(e.message()));
+                return refuse(
+                    QStringLiteral("Payment record %1 cannot be written: %2.").arg(row.RecNo).arg(e.message()));
             }
             ++out.payments;
             if (p.interbank) ++out.interbank;
@@ -267,11 +271,12 @@ DispatchOutcome Dispatch::Salary(const DispatchOptions& options) {
         const CommissionRates rates = commissionRates(commision);
         const auto commission = commissionFor(out.payments, out.interbank, rates);
         if (!commission)
-            return refuse(QStringLiteral("The commission for %1 payments is charged by the rates held in the Commission "
-                                         "value, but %2 does not give a home-bank rate and an interbank rate "
-                                         "(\"rate\" or \"rate99rate99\"). Correct the Commission value first.")
-                              .arg(out.payments)
-                              .arg(commisionText(commision)));
+            return refuse(
+                QStringLiteral("The commission for %1 payments is charged by the rates held in the Commission "
+                               "value, but %2 does not give a home-bank rate and an interbank rate "
+                               "(\"rate\" or \"rate99rate99\"). Correct the Commission value first.")
+                    .arg(out.payments)
+                    .arg(commisionText(commision)));
         out.commission = *commission;
         const dispatch::Closing closings[3] = {dispatch::totalDebit(originating, out.total),
                                                dispatch::commissionDebit(originating, out.commission),
@@ -341,7 +346,8 @@ DispatchOutcome Dispatch::Salary(const DispatchOptions& options) {
         if (copy && !copy->commit()) {
             const QString why = copy->errorString();
             copy.reset();
-            prompt_.message(QStringLiteral("The copy %1 cannot be written: %2.").arg(QDir::toNativeSeparators(copyFile), why));
+            prompt_.message(
+                QStringLiteral("The copy %1 cannot be written: %2.").arg(QDir::toNativeSeparators(copyFile), why));
             if (!prompt_.askYesNo(kDriveError)) {
                 file.cancelWriting();
                 prompt_.info(nothingWritten(out.dispatchFile));
@@ -366,21 +372,26 @@ DispatchOutcome Dispatch::Salary(const DispatchOptions& options) {
     // 9. The dispatch summary with the file code.
     out.summaryParameters = {
         QStringLiteral("EncrCode;") + out.fileCode + QStringLiteral(";true"),
-        QStringLiteral("TypeA;") + (options.slipFormat ? QStringLiteral("A") : QStringLiteral(" ")) + QStringLiteral(";true"),
-        QStringLiteral("TypeB;") + (options.manual ? QStringLiteral("B") : QStringLiteral(" ")) + QStringLiteral(";true"),
-        QStringLiteral("TypeC;") + (options.special ? QStringLiteral("C") : QStringLiteral(" ")) + QStringLiteral(";true"),
+        QStringLiteral("TypeA;") + (options.slipFormat ? QStringLiteral("A") : QStringLiteral(" ")) +
+            QStringLiteral(";true"),
+        QStringLiteral("TypeB;") + (options.manual ? QStringLiteral("B") : QStringLiteral(" ")) +
+            QStringLiteral(";true"),
+        QStringLiteral("TypeC;") + (options.special ? QStringLiteral("C") : QStringLiteral(" ")) +
+            QStringLiteral(";true"),
         QStringLiteral("DebAcc;") + account12(options.originatingAccount) + QStringLiteral(";true"),
         QStringLiteral("Commision;") + plainDecimal(out.commission) + QStringLiteral(";true"),
-        QStringLiteral("DrTotal;") + dispatch::amountText(out.total).rightJustified(dispatch::kAmountLength, QLatin1Char(' ')) +
+        QStringLiteral("DrTotal;") +
+            dispatch::amountText(out.total).rightJustified(dispatch::kAmountLength, QLatin1Char(' ')) +
             QStringLiteral(";true"),
     };
     if (options.printSummary) {
         try {
             out.summary = printer_(kDispatchSummary, out.summaryParameters);
         } catch (const std::exception& e) {
-            prompt_.critical(QStringLiteral("The dispatch summary could not be printed: %1\nThe dispatch file %2 is "
-                                            "written; its file code is %3.")
-                                 .arg(QString::fromUtf8(e.what()), QDir::toNativeSeparators(out.dispatchFile), out.fileCode));
+            prompt_.critical(
+                QStringLiteral("The dispatch summary could not be printed: %1\nThe dispatch file %2 is "
+                               "written; its file code is %3.")
+                    .arg(QString::fromUtf8(e.what()), QDir::toNativeSeparators(out.dispatchFile), out.fileCode));
         }
     }
     return out;

@@ -76,9 +76,9 @@ QString internalAccount(const QString& account, const QString& glAccount, const 
 using ReportPrinter = std::function<QString(const QString& templateName, const QStringList& parameters)>;
 
 struct DispatchOptions {
-    bool slipFormat = false;  // CheckSlipFormat
-    bool manual = false;      // CheckManual
-    bool special = false;     // CheckSpecial
+    bool slipFormat = false;     // CheckSlipFormat
+    bool manual = false;         // CheckManual
+    bool special = false;        // CheckSpecial
     QString originatingAccount;  // the text chosen in cmbOrgAcc
     QString copyFolder;          // empty: the home folder
     bool printSummary = true;

@@ -26,7 +26,8 @@ QString quoted(const QString& value) { return QLatin1Char('"') + value + QLatin1
 
 void requirePrintable(const QString& value, const QString& what) {
     if (!printable(value))
-        throw FormatError(QStringLiteral("%1 holds a character a dispatch file cannot carry: %2").arg(what, quoted(value)));
+        throw FormatError(
+            QStringLiteral("%1 holds a character a dispatch file cannot carry: %2").arg(what, quoted(value)));
 }
 
 // A field that must have exactly its width.
@@ -41,7 +42,8 @@ QString exact(const QString& value, int width, const QString& what) {
 QString left(const QString& value, int width, const QString& what) {
     requirePrintable(value, what);
     if (value.size() > width)
-        throw FormatError(QStringLiteral("%1 is longer than %2 characters: %3").arg(what).arg(width).arg(quoted(value)));
+        throw FormatError(
+            QStringLiteral("%1 is longer than %2 characters: %3").arg(what).arg(width).arg(quoted(value)));
     return value.leftJustified(width, kBlank);
 }
 
@@ -68,7 +70,8 @@ void requireBlock(const QString& block) {
 Cents parseAmountField(const QString& block, const QString& what) {
     const QString field = at(block, 18, kAmountLength);
     const auto cents = readAmount(field);
-    if (!cents) throw FormatError(QStringLiteral("the %1 (positions 18-34) is not an amount: %2").arg(what, quoted(field)));
+    if (!cents)
+        throw FormatError(QStringLiteral("the %1 (positions 18-34) is not an amount: %2").arg(what, quoted(field)));
     return *cents;
 }
 
@@ -114,7 +117,8 @@ QString paymentBlock(const Payment& p) {
         put(block, 48, exact(p.slipTransCode, 2, QStringLiteral("The slip transaction code")));
         put(block, 50, exact(p.bankCode, 4, QStringLiteral("The bank code")));
         put(block, 54, exact(p.branchCode, 3, QStringLiteral("The branch code")));
-        put(block, 57, left(p.transPerticular, kParticularsLength, QStringLiteral("The particulars for the other bank")));
+        put(block, 57,
+            left(p.transPerticular, kParticularsLength, QStringLiteral("The particulars for the other bank")));
         put(block, 77, exact(p.originatingAccount, kAccountLength, QStringLiteral("The originating account")));
         put(block, 89, exact(p.destinationAccount, kAccountLength, QStringLiteral("The payee's account")));
     }
@@ -215,7 +219,8 @@ ReadResult readDispatch(const QByteArray& file, const QString& fileCode) {
 
     const long long size = file.size();
     const long long blocks = size / kBlockLength;
-    if (!check(QStringLiteral("length"), QStringLiteral("the file is a whole number of 128-character blocks, at least four"),
+    if (!check(QStringLiteral("length"),
+               QStringLiteral("the file is a whole number of 128-character blocks, at least four"),
                size % kBlockLength == 0 && blocks >= 4,
                QStringLiteral("%1 characters: %2 blocks%3")
                    .arg(size)
@@ -231,7 +236,8 @@ ReadResult readDispatch(const QByteArray& file, const QString& fileCode) {
         for (long long i = 0; i < size; ++i) {
             const auto c = static_cast<unsigned char>(file[static_cast<qsizetype>(i)]);
             if (c < 32 || c > 126) {
-                problem = QStringLiteral("character code %1 at offset %2 (block %3)").arg(c).arg(i).arg(i / kBlockLength + 1);
+                problem =
+                    QStringLiteral("character code %1 at offset %2 (block %3)").arg(c).arg(i).arg(i / kBlockLength + 1);
                 break;
             }
         }
@@ -239,7 +245,8 @@ ReadResult readDispatch(const QByteArray& file, const QString& fileCode) {
             try {
                 const Cipher cipher(fileCode);
                 for (long long b = 0; b < blocks; ++b)
-                    plain << cipher.decipher(QString::fromLatin1(file.mid(static_cast<qsizetype>(b * kBlockLength), kBlockLength)));
+                    plain << cipher.decipher(
+                        QString::fromLatin1(file.mid(static_cast<qsizetype>(b * kBlockLength), kBlockLength)));
             } catch (const std::exception& e) {
                 problem = QString::fromUtf8(e.what());
             }
@@ -264,7 +271,8 @@ ReadResult readDispatch(const QByteArray& file, const QString& fileCode) {
             try {
                 contents.payments.push_back(parsePayment(plain[static_cast<qsizetype>(b)]));
             } catch (const FormatError& e) {
-                throw FormatError(QStringLiteral("payment block %1 (block %2 of the file): %3").arg(b).arg(b + 1).arg(e.message()));
+                throw FormatError(
+                    QStringLiteral("payment block %1 (block %2 of the file): %3").arg(b).arg(b + 1).arg(e.message()));
             }
         }
         const QString names[3] = {QStringLiteral("total debit block"), QStringLiteral("commission debit block"),
@@ -295,7 +303,8 @@ ReadResult readDispatch(const QByteArray& file, const QString& fileCode) {
         layoutProblem = e.message();
     }
     if (!check(QStringLiteral("layout"), QStringLiteral("every block has its layout"), layoutProblem.isEmpty(),
-               layoutProblem.isEmpty() ? QStringLiteral("%1 payment blocks").arg(contents.payments.size()) : layoutProblem))
+               layoutProblem.isEmpty() ? QStringLiteral("%1 payment blocks").arg(contents.payments.size())
+                                       : layoutProblem))
         return r;
 
     Cents sum = 0;

@@ -47,8 +47,7 @@ inline const QString kCommissionAccountTail = QStringLiteral("08010086");
 // file cannot carry). The message names the field and the value.
 class FormatError : public std::runtime_error {
 public:
-    explicit FormatError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit FormatError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
 private:
@@ -123,14 +122,14 @@ struct Contents {
 
 // One check of a dispatch file and its outcome.
 struct Check {
-    QString name;    // "length", "characters", "code", "layout", "total", "commission"
-    QString what;    // what the check asks
+    QString name;  // "length", "characters", "code", "layout", "total", "commission"
+    QString what;  // what the check asks
     bool passed = false;
     QString detail;  // why it failed, or what it found
 };
 
 struct ReadResult {
-    std::vector<Check> checks;        // in the order they ran; a failed check ends the list
+    std::vector<Check> checks;         // in the order they ran; a failed check ends the list
     std::optional<Contents> contents;  // once every block was deciphered and parsed
     bool ok() const;
     // The first failed check, or null.

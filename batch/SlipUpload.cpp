@@ -137,9 +137,10 @@ SlipResult SlipUpload::UploadText(const QString& path, const SlipOptions& option
         if (path.trimmed().isEmpty() || !info.isFile()) throw Failure{kMsgSlipInvalidFileName, QString()};
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw Failure{(file.error() == QFileDevice::PermissionsError ? kMsgSlipExitAndLogin : kMsgSlipInvalidFileName) +
-                              QStringLiteral("\n") + file.errorString(),
-                          QString()};
+            throw Failure{
+                (file.error() == QFileDevice::PermissionsError ? kMsgSlipExitAndLogin : kMsgSlipInvalidFileName) +
+                    QStringLiteral("\n") + file.errorString(),
+                QString()};
         const QStringList lines = slipLines(file.readAll());
         std::vector<Line> out;
         out.reserve(static_cast<size_t>(lines.size()));
@@ -217,10 +218,10 @@ SlipResult SlipUpload::UploadExcell(const QString& path, const QString& sheetInd
     });
 }
 
-SlipResult SlipUpload::run(bool workbook,
-                           const std::function<std::vector<Line>(const SlipLayout&)>& read) {
+SlipResult SlipUpload::run(bool workbook, const std::function<std::vector<Line>(const SlipLayout&)>& read) {
     SlipResult result;
-    const QString lineWord = workbook ? QStringLiteral("Row %1 of the worksheet.") : QStringLiteral("Line %1 of the file.");
+    const QString lineWord =
+        workbook ? QStringLiteral("Row %1 of the worksheet.") : QStringLiteral("Line %1 of the file.");
     try {
         // The question comes first; the batch is cleared only once every line has passed.
         BatchTable batch(db_);
@@ -231,14 +232,16 @@ SlipResult SlipUpload::run(bool workbook,
         }
 
         const auto layout = readSlipLayout(db_);
-        if (!layout) throw Failure{QStringLiteral("The slip file layout is not set. Set it under MORV Parameters first."), {}};
+        if (!layout)
+            throw Failure{QStringLiteral("The slip file layout is not set. Set it under MORV Parameters first."), {}};
         const std::pair<const SlipLayout::Field*, const char*> required[] = {
             {&layout->account, "Account Number"}, {&layout->amount, "Amount"}, {&layout->branch, "Branch Code"}};
         for (const auto& [field, name] : required)
             if (field->start < 1 || (!workbook && field->length < 1))
-                throw Failure{QStringLiteral("The slip file layout has no %1 field. Set it under MORV Parameters first.")
-                                  .arg(QLatin1String(name)),
-                              {}};
+                throw Failure{
+                    QStringLiteral("The slip file layout has no %1 field. Set it under MORV Parameters first.")
+                        .arg(QLatin1String(name)),
+                    {}};
 
         const std::vector<Line> lines = read(*layout);
 
@@ -254,7 +257,8 @@ SlipResult SlipUpload::run(bool workbook,
             const QString where = lineWord.arg(line.number);
 
             if (!line.amount)
-                throw Failure{(workbook ? kMsgSlipInvalidAmountSheet : kMsgSlipInvalidAmountText) + f.amount.trimmed(), where};
+                throw Failure{(workbook ? kMsgSlipInvalidAmountSheet : kMsgSlipInvalidAmountText) + f.amount.trimmed(),
+                              where};
 
             const QString digits = withoutBlanks(f.account);
             if (digits.isEmpty() || !allDigits(digits) || digits.size() > dispatch::kAccountLength)
@@ -283,10 +287,11 @@ SlipResult SlipUpload::run(bool workbook,
                     throw Failure{kMsgSlipInvalidParticulars + text, where};
 
             if (interbank && (glAccount.size() != dispatch::kAccountLength || !allDigits(glAccount)))
-                throw Failure{QStringLiteral("Invalid G.L. Account-     ") + layout->glAccount +
-                                  QStringLiteral("\nInterbank payments are booked against the G.L. account; set it under "
-                                                 "MORV Parameters."),
-                              where};
+                throw Failure{
+                    QStringLiteral("Invalid G.L. Account-     ") + layout->glAccount +
+                        QStringLiteral("\nInterbank payments are booked against the G.L. account; set it under "
+                                       "MORV Parameters."),
+                    where};
 
             BatchRow r;
             r.Type = kBatchSlip;

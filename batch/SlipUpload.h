@@ -115,8 +115,7 @@ public:
 
 private:
     struct Line;
-    SlipResult run(bool workbook,
-                   const std::function<std::vector<Line>(const SlipLayout&)>& read);
+    SlipResult run(bool workbook, const std::function<std::vector<Line>(const SlipLayout&)>& read);
 
     AddUPDate& db_;
     Prompt& prompt_;

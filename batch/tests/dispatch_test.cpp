@@ -1,5 +1,7 @@
 // Making the dispatch file from the batch: the rules (selection, commission, file stem and code,
 // internal account) and whole runs against a temporary program folder with a fixed clock.
+#include "batch/Dispatch.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,7 +9,6 @@
 #include <QTemporaryDir>
 
 #include "batch/BatchTable.h"
-#include "batch/Dispatch.h"
 #include "batch/DispatchFormat.h"
 #include "core/AddUPDate.h"
 #include "core/Clock.h"
@@ -70,7 +71,8 @@ QByteArray readAll(const QString& path) {
 QStringList plainBlocks(const QByteArray& file, const QString& code) {
     const Cipher cipher(code);
     QStringList out;
-    for (qsizetype i = 0; i + 128 <= file.size(); i += 128) out << cipher.decipher(QString::fromLatin1(file.mid(i, 128)));
+    for (qsizetype i = 0; i + 128 <= file.size(); i += 128)
+        out << cipher.decipher(QString::fromLatin1(file.mid(i, 128)));
     return out;
 }
 
@@ -116,8 +118,8 @@ TEST(DispatchRules, SelectionLettersForEveryCombinationOfTicks) {
         const char* letters;
     };
     const Case cases[] = {
-        {true, false, false, "AAA"}, {false, true, false, "BBB"}, {false, false, true, "CCC"},
-        {true, true, false, "ABA"},  {false, true, true, "CBB"},  {true, false, true, "ACC"},
+        {true, false, false, "AAA"}, {false, true, false, "BBB"},  {false, false, true, "CCC"},
+        {true, true, false, "ABA"},  {false, true, true, "CBB"},   {true, false, true, "ACC"},
         {true, true, true, "ABC"},   {false, false, false, "XYZ"},
     };
     for (const Case& c : cases) {
@@ -133,8 +135,8 @@ TEST(DispatchRules, CommissionRatesAndCommission) {
         double home, interbank;
     };
     const Case cases[] = {
-        {7.5, true, 7.5, 10},          {7.5991299, true, 7.5, 12},  {7.59912, false, 0, 0},
-        {7.50991599, true, 7.5, 15},   {750, true, 750, 10},        {0, true, 0, 10},
+        {7.5, true, 7.5, 10},        {7.5991299, true, 7.5, 12}, {7.59912, false, 0, 0},
+        {7.50991599, true, 7.5, 15}, {750, true, 750, 10},       {0, true, 0, 10},
     };
     for (const Case& c : cases) {
         const CommissionRates r = commissionRates(c.commision);
@@ -175,7 +177,8 @@ TEST(DispatchRules, InternalAccountOnlyWhileGLAccountIsZero) {
     EXPECT_EQ(internalAccount(account, QString(), kOrigin), QStringLiteral("902904070145"));
     EXPECT_EQ(internalAccount(account, QStringLiteral("000"), kOrigin), QStringLiteral("902904070145"));
     EXPECT_EQ(internalAccount(account, QStringLiteral("100200300400"), kOrigin), account);
-    EXPECT_EQ(internalAccount(QStringLiteral("000104070146"), QStringLiteral("0"), kOrigin), QStringLiteral("000104070146"));
+    EXPECT_EQ(internalAccount(QStringLiteral("000104070146"), QStringLiteral("0"), kOrigin),
+              QStringLiteral("000104070146"));
 }
 
 // Home and interbank payments, a row that is not authorised and one of amount 0: both files, the
@@ -219,11 +222,11 @@ TEST(DispatchRun, WritesTheAuthorisedNonZeroRowsInRecordOrder) {
     EXPECT_TRUE(r.ok()) << (r.failed() ? r.failed()->detail.toStdString() : std::string());
 
     ASSERT_EQ(f.printed.size(), 1u);
-    EXPECT_EQ(f.printed[0], (QStringList{QStringLiteral("\\SlaryDownRepo.rpt"), QStringLiteral("EncrCode;3009291841;true"),
-                                         QStringLiteral("TypeA; ;true"), QStringLiteral("TypeB; ;true"),
-                                         QStringLiteral("TypeC;C;true"), QStringLiteral("DebAcc;102900099999;true"),
-                                         QStringLiteral("Commision;750;true"),
-                                         QStringLiteral("DrTotal;          5821.50;true")}));
+    EXPECT_EQ(f.printed[0],
+              (QStringList{QStringLiteral("\\SlaryDownRepo.rpt"), QStringLiteral("EncrCode;3009291841;true"),
+                           QStringLiteral("TypeA; ;true"), QStringLiteral("TypeB; ;true"),
+                           QStringLiteral("TypeC;C;true"), QStringLiteral("DebAcc;102900099999;true"),
+                           QStringLiteral("Commision;750;true"), QStringLiteral("DrTotal;          5821.50;true")}));
 
     // The batch is left as it was: the same batch can be dispatched again.
     EXPECT_EQ(BatchTable(f.p.db()).count(), 4);
@@ -257,10 +260,8 @@ TEST(DispatchRun, CommissionByCountAndRates) {
         std::optional<Cents> commission;
     };
     const Case cases[] = {
-        {99, 40, 7.5991299, 75000},
-        {100, 40, 7.5991299, 60 * 750 + 40 * 1200},
-        {100, 40, 7.5, 60 * 750 + 40 * 1000},
-        {99, 0, 7.59912, 75000},
+        {99, 40, 7.5991299, 75000},           {100, 40, 7.5991299, 60 * 750 + 40 * 1200},
+        {100, 40, 7.5, 60 * 750 + 40 * 1000}, {99, 0, 7.59912, 75000},
         {100, 0, 7.59912, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -296,7 +297,7 @@ TEST(DispatchRun, InternalAccountRuleFollowsTheGLAccount) {
         ASSERT_TRUE(f.dispatch.Salary(f.options(false, false, true)).written);
         const QStringList blocks = plainBlocks(readAll(f.dispatchFile()), kCode);
         EXPECT_EQ(blocks[1].left(12), QLatin1String(gl) == QLatin1String("0") ? QStringLiteral("902904070145")
-                                                                             : QStringLiteral("000104070145"));
+                                                                              : QStringLiteral("000104070145"));
     }
 }
 
@@ -309,11 +310,13 @@ TEST(DispatchRun, RefusesBeforeWritingAnything) {
         const char* says;
     };
     const Case cases[] = {
-        {"particulars of 21", [](BatchRow& r, DispatchOptions&) { r.BankTransPerticular = QString(21, QLatin1Char('p')); },
+        {"particulars of 21",
+         [](BatchRow& r, DispatchOptions&) { r.BankTransPerticular = QString(21, QLatin1Char('p')); },
          "Payment record 2 cannot be written: The particulars is longer than 20"},
         {"amount of 18 characters", [](BatchRow& r, DispatchOptions&) { r.amount = 12345678901234567LL; },
          "Payment record 2 cannot be written: The amount"},
-        {"branch code of 4", [](BatchRow& r, DispatchOptions&) {
+        {"branch code of 4",
+         [](BatchRow& r, DispatchOptions&) {
              r.BankCode = QStringLiteral("7010");
              r.DestinationAccount2 = QStringLiteral("000077001122");
              r.BranchCode = QStringLiteral("0140");
@@ -321,7 +324,8 @@ TEST(DispatchRun, RefusesBeforeWritingAnything) {
          "Payment record 2 cannot be written: The branch code must be 3"},
         {"no originating account", [](BatchRow&, DispatchOptions& o) { o.originatingAccount.clear(); },
          "No originating account is chosen"},
-        {"originating account of 13", [](BatchRow&, DispatchOptions& o) { o.originatingAccount = QStringLiteral("1029000999991"); },
+        {"originating account of 13",
+         [](BatchRow&, DispatchOptions& o) { o.originatingAccount = QStringLiteral("1029000999991"); },
          "Invalid originating account-     1029000999991"},
     };
     for (const Case& c : cases) {
@@ -341,7 +345,8 @@ TEST(DispatchRun, RefusesBeforeWritingAnything) {
         ASSERT_EQ(f.p.prompt().shown().size(), 1u) << c.name;
         const QString text = f.p.prompt().last();
         EXPECT_TRUE(text.contains(QLatin1String(c.says))) << c.name << ": " << text.toStdString();
-        EXPECT_TRUE(text.contains(QLatin1String("No dispatch file was written. The earlier file"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("No dispatch file was written. The earlier file")))
+            << text.toStdString();
         EXPECT_EQ(readAll(f.dispatchFile()), earlier) << c.name;
         EXPECT_EQ(f.printed.size(), 1u) << c.name;
     }

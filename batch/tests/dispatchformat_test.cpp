@@ -1,11 +1,12 @@
 // The dispatch file's blocks, built and read back, and the checks of a whole file.
+#include "batch/DispatchFormat.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "batch/DispatchFormat.h"
 #include "core/crypto/Cipher.h"
 
 using namespace payments;
@@ -44,8 +45,7 @@ const QString kCode = QStringLiteral("3009291841");
 const QString kOrigin = QStringLiteral("102900099999");
 
 // A whole file: header, the payments and the closing blocks for their sum, enciphered with kCode.
-QByteArray fileOf(const std::vector<Payment>& payments, Cents commission = 75000,
-                  const QString& code = kCode) {
+QByteArray fileOf(const std::vector<Payment>& payments, Cents commission = 75000, const QString& code = kCode) {
     QStringList plain;
     plain << headerBlock(code, QStringLiteral("Demo Traders"));
     Cents total = 0;
@@ -70,8 +70,13 @@ void replaceBlock(QByteArray& file, int index, const QString& plain) {
 
 TEST(DispatchAmount, HasNoGroupingAndNoLeadingZero) {
     const std::pair<Cents, const char*> cases[] = {
-        {432150, "4321.50"}, {50, ".50"},   {5, ".05"},           {0, ".00"},
-        {150000, "1500.00"}, {-250, "-2.50"}, {1234567890123456LL, "12345678901234.56"},
+        {432150, "4321.50"},
+        {50, ".50"},
+        {5, ".05"},
+        {0, ".00"},
+        {150000, "1500.00"},
+        {-250, "-2.50"},
+        {1234567890123456LL, "12345678901234.56"},
     };
     for (const auto& [cents, text] : cases) {
         EXPECT_EQ(amountText(cents), QLatin1String(text)) << cents;
@@ -104,12 +109,12 @@ TEST(DispatchBlocks, HomeAndInterbankPaymentsByteForByte) {
     // A customer name longer than its 114 positions is cut at position 128.
     EXPECT_EQ(headerBlock(kCode, QString(120, QLatin1Char('N'))).size(), 128);
 
-    EXPECT_EQ(closingBlock(totalDebit(kOrigin, 582150)),
-              kOrigin + blanks(4) + QStringLiteral("D") + QStringLiteral("          5821.50") + blanks(72) +
-                  QStringLiteral("MORV                ") + blanks(2));
-    EXPECT_EQ(closingBlock(commissionDebit(kOrigin, 75000)),
-              kOrigin + blanks(4) + QStringLiteral("D") + QStringLiteral("           750.00") + blanks(72) +
-                  QStringLiteral("MORV Commission     ") + blanks(2));
+    EXPECT_EQ(closingBlock(totalDebit(kOrigin, 582150)), kOrigin + blanks(4) + QStringLiteral("D") +
+                                                             QStringLiteral("          5821.50") + blanks(72) +
+                                                             QStringLiteral("MORV                ") + blanks(2));
+    EXPECT_EQ(closingBlock(commissionDebit(kOrigin, 75000)), kOrigin + blanks(4) + QStringLiteral("D") +
+                                                                 QStringLiteral("           750.00") + blanks(72) +
+                                                                 QStringLiteral("MORV Commission     ") + blanks(2));
     EXPECT_EQ(closingBlock(commissionCredit(kOrigin, 75000)),
               QStringLiteral("902908010086") + blanks(4) + QStringLiteral("C") + QStringLiteral("           750.00") +
                   blanks(72) + QStringLiteral("MORV Commission     ") + blanks(2));
@@ -123,14 +128,17 @@ TEST(DispatchBlocks, RefusesFieldsThatDoNotFit) {
         const char* says;
     };
     const Case cases[] = {
-        {"particulars of 21", [](Payment& p) { p.bankTransPerticular = QString(21, QLatin1Char('x')); }, "longer than 20"},
-        {"other bank's particulars of 21", [](Payment& p) { p.transPerticular = QString(21, QLatin1Char('x')); }, "longer than 20"},
+        {"particulars of 21", [](Payment& p) { p.bankTransPerticular = QString(21, QLatin1Char('x')); },
+         "longer than 20"},
+        {"other bank's particulars of 21", [](Payment& p) { p.transPerticular = QString(21, QLatin1Char('x')); },
+         "longer than 20"},
         {"short account", [](Payment& p) { p.account = QStringLiteral("10290000123"); }, "must be 12"},
         {"long account", [](Payment& p) { p.account = QStringLiteral("1029000012345"); }, "must be 12"},
         {"empty D/C", [](Payment& p) { p.dc.clear(); }, "D/C indicator must be 1"},
         {"three-character code", [](Payment& p) { p.slipTransCode = QStringLiteral("005"); }, "must be 2"},
         {"amount of 18", [](Payment& p) { p.amount = 12345678901234567LL; }, "longer than 17"},
-        {"character a file cannot carry", [](Payment& p) { p.transPerticular = QStringLiteral("Jos\u00e9"); }, "cannot carry"},
+        {"character a file cannot carry", [](Payment& p) { p.transPerticular = QStringLiteral("Jos\u00e9"); },
+         "cannot carry"},
     };
     for (const Case& c : cases) {
         Payment p = interbankPayment();

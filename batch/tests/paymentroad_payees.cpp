@@ -1,5 +1,4 @@
 #include "batch/tests/paymentroad.h"
-
 #include "core/AddUPDate.h"
 #include "core/Prompt.h"
 #include "payees/PayeeEntry.h"

@@ -2,6 +2,8 @@
 // payees entered, amounts uploaded from a customer-format file, the template added to the batch,
 // authorised, slip rows loaded beside it, the dispatch file written; then the file is read back
 // with its file code, block by block, and every check passes.
+#include "batch/tests/paymentroad.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -14,7 +16,6 @@
 #include "batch/Dispatch.h"
 #include "batch/DispatchFormat.h"
 #include "batch/SlipUpload.h"
-#include "batch/tests/paymentroad.h"
 #include "core/AddUPDate.h"
 #include "core/Clock.h"
 #include "core/Progress.h"
@@ -22,9 +23,8 @@
 #include "upload/SalaryUpload.h"
 
 using namespace payments;
-using payments::testing::TempProgram;
 using payments::testing::enterPayees;
-
+using payments::testing::TempProgram;
 
 TEST(PaymentRoad, FromPayeeEntryToACheckedDispatchFile) {
     TempProgram p;
@@ -36,20 +36,23 @@ TEST(PaymentRoad, FromPayeeEntryToACheckedDispatchFile) {
     setClock(&fixed);
 
     // 1. Two more payees under template "A" (Staff Salaries): one at the home bank, one elsewhere.
-    ASSERT_TRUE(enterPayees(db, prompt, QStringLiteral("A"),
-                            {{QStringLiteral("004"), QStringLiteral("Ruth Calloway"), QStringLiteral("102900004444"), {}, {}},
-                             {QStringLiteral("005"), QStringLiteral("Oskar Lindqvist-Moreau"), QStringLiteral("56020077"),
-                              QStringLiteral("Harbour Savings Bank"), QStringLiteral("Market Square")}}))
+    ASSERT_TRUE(
+        enterPayees(db, prompt, QStringLiteral("A"),
+                    {{QStringLiteral("004"), QStringLiteral("Ruth Calloway"), QStringLiteral("102900004444"), {}, {}},
+                     {QStringLiteral("005"), QStringLiteral("Oskar Lindqvist-Moreau"), QStringLiteral("56020077"),
+                      QStringLiteral("Harbour Savings Bank"), QStringLiteral("Market Square")}}))
         << prompt.last().toStdString();
 
     // 2. Amounts from the customer's file: code in columns 1-8, amount in 9-20. Payee A002 is not
     //    in the file and keeps amount 0.
-    const QByteArray amounts = "001          1500.00\r\n"
-                               "003           250.75\r\n"
-                               "004          1000.10\r\n"
-                               "005           333.33\r\n";
+    const QByteArray amounts =
+        "001          1500.00\r\n"
+        "003           250.75\r\n"
+        "004          1000.10\r\n"
+        "005           333.33\r\n";
     const SalaryUploadResult up =
-        SalaryUpload(db, prompt, progress).uploadText(QStringLiteral("A"), p.writeFile(QStringLiteral("infiles/a.txt"), amounts));
+        SalaryUpload(db, prompt, progress)
+            .uploadText(QStringLiteral("A"), p.writeFile(QStringLiteral("infiles/a.txt"), amounts));
     ASSERT_TRUE(up.completed) << prompt.last().toStdString();
     EXPECT_EQ(up.updated, 4);
 

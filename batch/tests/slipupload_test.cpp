@@ -3,10 +3,11 @@
 //
 // The seed layout: account 1-12, D/C 13, amount 14-26, bank 27-30, branch 31-33, home-bank
 // particulars 34-53, other-bank particulars 54-73.
+#include "batch/SlipUpload.h"
+
 #include <gtest/gtest.h>
 
 #include "batch/BatchTable.h"
-#include "batch/SlipUpload.h"
 #include "core/AddUPDate.h"
 #include "core/Progress.h"
 #include "core/crypto/Cipher.h"
@@ -25,14 +26,16 @@ QByteArray line(const QString& account, const QString& dc, const QString& amount
                 const QString& branch, const QString& home = QStringLiteral("Staff Salaries"),
                 const QString& slip = QString()) {
     const QString l = account.leftJustified(12, QLatin1Char(' '), true) + dc.leftJustified(1, QLatin1Char(' '), true) +
-                      amount.rightJustified(13, QLatin1Char(' '), true) + bank.leftJustified(4, QLatin1Char(' '), true) +
-                      branch.leftJustified(3, QLatin1Char(' '), true) + home.leftJustified(20, QLatin1Char(' '), true) +
-                      slip.leftJustified(20, QLatin1Char(' '), true) + QStringLiteral("20260314");
+                      amount.rightJustified(13, QLatin1Char(' '), true) +
+                      bank.leftJustified(4, QLatin1Char(' '), true) + branch.leftJustified(3, QLatin1Char(' '), true) +
+                      home.leftJustified(20, QLatin1Char(' '), true) + slip.leftJustified(20, QLatin1Char(' '), true) +
+                      QStringLiteral("20260314");
     return l.toLatin1() + "\r\n";
 }
 
 QByteArray homeLine(const QString& amount = QStringLiteral("1500.00")) {
-    return line(QStringLiteral("102900001234"), QStringLiteral("C"), amount, QStringLiteral("7913"), QStringLiteral("029"));
+    return line(QStringLiteral("102900001234"), QStringLiteral("C"), amount, QStringLiteral("7913"),
+                QStringLiteral("029"));
 }
 
 QByteArray interbankLine() {
@@ -159,23 +162,27 @@ TEST(SlipUpload, ACheckingFailureChangesNothing) {
          homeLine() + line(QStringLiteral("77001122"), QStringLiteral("C"), QStringLiteral("10.00"),
                            QStringLiteral("7999"), QStringLiteral("001")),
          QStringLiteral("Invalid Bank Or Branch Code-     7999   001\nLine 2 of the file.")},
-        {"branch of another bank", homeLine() + line(QStringLiteral("77001122"), QStringLiteral("C"), QStringLiteral("1"),
-                                                       QStringLiteral("7913"), QStringLiteral("014")),
+        {"branch of another bank",
+         homeLine() + line(QStringLiteral("77001122"), QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("7913"),
+                           QStringLiteral("014")),
          QStringLiteral("Invalid Bank Or Branch Code-     7913   014")},
         {"line too short to reach the amount", homeLine() + QByteArray("102900001234C\r\n"),
          QStringLiteral("Invalid Amount-     \nLine 2 of the file.")},
         {"amount not a number", homeLine(QStringLiteral("12x.00")), QStringLiteral("Invalid Amount-     12x.00")},
-        {"empty account", line(QString(), QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("7913"), QStringLiteral("029")),
+        {"empty account",
+         line(QString(), QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("7913"), QStringLiteral("029")),
          QStringLiteral("Invalid Account Number-     ") + QString(12, QLatin1Char(' '))},
         {"letters in the account",
-         line(QStringLiteral("10290000123A"), QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("7913"), QStringLiteral("029")),
+         line(QStringLiteral("10290000123A"), QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("7913"),
+              QStringLiteral("029")),
          QStringLiteral("Invalid Account Number-     10290000123A")},
         {"blank D/C indicator",
-         line(QStringLiteral("102900001234"), QStringLiteral(" "), QStringLiteral("1"), QStringLiteral("7913"), QStringLiteral("029")),
+         line(QStringLiteral("102900001234"), QStringLiteral(" "), QStringLiteral("1"), QStringLiteral("7913"),
+              QStringLiteral("029")),
          QStringLiteral("Invalid D/C Indicator-      ")},
         {"particulars the dispatch file cannot carry",
-         line(QStringLiteral("77001122"), QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("7010"), QStringLiteral("014"),
-              QStringLiteral("Staff Salaries"), QStringLiteral("Jos\u00e9 Ferrant")),
+         line(QStringLiteral("77001122"), QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("7010"),
+              QStringLiteral("014"), QStringLiteral("Staff Salaries"), QStringLiteral("Jos\u00e9 Ferrant")),
          QStringLiteral("Invalid Particulars-     Jos\u00e9 Ferrant")},
     };
     for (const Answer answer : {Answer::No, Answer::Yes}) {
@@ -200,8 +207,8 @@ TEST(SlipUpload, ACheckingFailureChangesNothing) {
 TEST(SlipUpload, BankCodeStartZeroMeansTheHomeBank) {
     Fixture f;
     f.setParameter(QStringLiteral("BankCodeSt"), 0);
-    ASSERT_TRUE(f.text(line(QStringLiteral("102900001234"), QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("7010"),
-                            QStringLiteral("029")))
+    ASSERT_TRUE(f.text(line(QStringLiteral("102900001234"), QStringLiteral("C"), QStringLiteral("1"),
+                            QStringLiteral("7010"), QStringLiteral("029")))
                     .completed)
         << f.p.prompt().last().toStdString();
     const auto rows = f.batch();
@@ -221,10 +228,10 @@ TEST(SlipUpload, AbsentFieldsTakeTheirDefaults) {
     f.setParameter(QStringLiteral("DCIndicatorSt"), 0);
     f.setParameter(QStringLiteral("TransPertiKelvaraSt"), 0);
     f.setParameter(QStringLiteral("TransPertiSlipSt"), 0);
-    const QString path = f.p.writeFile(QStringLiteral("infiles/slips.txt"),
-                                       line(QStringLiteral("77001122"), QStringLiteral("D"), QStringLiteral("1"),
-                                            QStringLiteral("7010"), QStringLiteral("014"), QStringLiteral("x"),
-                                            QStringLiteral("y")));
+    const QString path =
+        f.p.writeFile(QStringLiteral("infiles/slips.txt"),
+                      line(QStringLiteral("77001122"), QStringLiteral("D"), QStringLiteral("1"), QStringLiteral("7010"),
+                           QStringLiteral("014"), QStringLiteral("x"), QStringLiteral("y")));
     ASSERT_TRUE(f.upload.UploadText(path, {QStringLiteral("Casual Wages"), DecimalPlaces::With}).completed);
     const auto rows = f.batch();
     ASSERT_EQ(rows.size(), 1u);
@@ -292,9 +299,9 @@ TEST(SlipUpload, MissingFile) {
 // inside the account are removed and numeric codes get their leading zeros back.
 TEST(SlipUpload, Workbook) {
     auto layout = [](Fixture& f) {
-        const std::pair<const char*, int> starts[] = {{"AccountNoSt", 1},     {"AmountSt", 2},         {"BankCodeSt", 3},
-                                                      {"BranchCodeSt", 4},    {"TransPertiKelvaraSt", 5},
-                                                      {"TransPertiSlipSt", 6}};
+        const std::pair<const char*, int> starts[] = {{"AccountNoSt", 1},         {"AmountSt", 2},
+                                                      {"BankCodeSt", 3},          {"BranchCodeSt", 4},
+                                                      {"TransPertiKelvaraSt", 5}, {"TransPertiSlipSt", 6}};
         for (const auto& [column, start] : starts) f.setParameter(QLatin1String(column), start);
     };
     const QString book = sourceFile(QStringLiteral("slips.xls"));
@@ -326,8 +333,9 @@ TEST(SlipUpload, Workbook) {
     {
         Fixture f;
         layout(f);
-        ASSERT_TRUE(f.upload.UploadExcell(book, QStringLiteral("3"), QStringLiteral("2"),
-                                          {QStringLiteral("Staff Salaries"), DecimalPlaces::Without})
+        ASSERT_TRUE(f.upload
+                        .UploadExcell(book, QStringLiteral("3"), QStringLiteral("2"),
+                                      {QStringLiteral("Staff Salaries"), DecimalPlaces::Without})
                         .completed);
         EXPECT_EQ(f.batch().at(0).amount, 654320);
     }
@@ -336,8 +344,9 @@ TEST(SlipUpload, Workbook) {
         layout(f);
         EXPECT_FALSE(f.upload.UploadExcell(book, QStringLiteral("9"), QStringLiteral("2"), {}).completed);
         EXPECT_TRUE(f.p.prompt().last().startsWith(QStringLiteral("Invalid Sheet Index-     9")));
-        EXPECT_FALSE(f.upload.UploadExcell(f.p.path(QStringLiteral("none.xls")), QStringLiteral("1"), QStringLiteral("2"), {})
-                         .completed);
+        EXPECT_FALSE(
+            f.upload.UploadExcell(f.p.path(QStringLiteral("none.xls")), QStringLiteral("1"), QStringLiteral("2"), {})
+                .completed);
         EXPECT_TRUE(f.p.prompt().last().startsWith(QStringLiteral("Invalid File name")));
     }
 }

@@ -33,8 +33,9 @@ void showContents(const Contents& c, bool blocks) {
     out(QStringLiteral("Payments: %1").arg(c.payments.size()));
     out(col(QStringLiteral("No"), 6) + col(QStringLiteral("Account"), 14) + col(QStringLiteral("D/C"), 4) +
         rcol(QStringLiteral("Amount"), 17) + QStringLiteral("  ") + col(QStringLiteral("Code"), 5) +
-        col(QStringLiteral("Bank"), 5) + col(QStringLiteral("Branch"), 7) + col(QStringLiteral("Particulars (other bank)"), 26) +
-        col(QStringLiteral("Originating"), 14) + col(QStringLiteral("Payee account"), 14) + QStringLiteral("Particulars"));
+        col(QStringLiteral("Bank"), 5) + col(QStringLiteral("Branch"), 7) +
+        col(QStringLiteral("Particulars (other bank)"), 26) + col(QStringLiteral("Originating"), 14) +
+        col(QStringLiteral("Payee account"), 14) + QStringLiteral("Particulars"));
     long long n = 0;
     for (const Payment& p : c.payments) {
         out(col(QString::number(++n), 6) + col(p.account, 14) + col(p.dc, 4) + rcol(amountText(p.amount), 17) +
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
         out(col(c.passed ? QStringLiteral("ok") : QStringLiteral("FAILED"), 8) + col(c.name, 12) + c.what +
             QStringLiteral(": ") + c.detail);
     if (const Check* failed = result.failed()) {
-        err(QStringLiteral("dispatch-reader: check failed: %1: %2 (%3)").arg(failed->name, failed->what, failed->detail));
+        err(QStringLiteral("dispatch-reader: check failed: %1: %2 (%3)")
+                .arg(failed->name, failed->what, failed->detail));
         return 1;
     }
     out(QStringLiteral("All checks passed."));
