@@ -233,6 +233,8 @@ void FormModUser::reset() {
 }
 
 void FormModUser::ListRegiUsers_Click(const QString& name) {
+    // The list makes its first row current when it takes the focus: show that row as chosen.
+    if (QListWidgetItem* item = ListRegiUsers_->currentItem()) item->setSelected(true);
     ListUserGroups_->clear();
     for (QLineEdit* box : {txtModAccName_, txtModPassword_, txtModConPass_, txtModEmpID_, txtModEmpName_}) box->clear();
     Admin admin;
@@ -385,6 +387,7 @@ void FormLevelNames::reset() {
 }
 
 void FormLevelNames::ListSTDlevels_Click(const QString& code) {
+    if (QListWidgetItem* item = ListSTDlevels_->currentItem()) item->setSelected(true);
     txtLevelName_->clear();
     Admin admin;
     if (!admin || code.isEmpty()) return;
