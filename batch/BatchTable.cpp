@@ -29,8 +29,6 @@ QVariant text(const QString& s) { return s.isNull() ? QVariant(QStringLiteral(""
 
 }  // namespace
 
-QString padAccount(const QString& account) { return account.trimmed().rightJustified(12, QLatin1Char('0')); }
-
 const Cipher& accountCipher() {
     static const Cipher cipher(kAccountKey);
     return cipher;

@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Accounts.h"
 #include "core/Money.h"
 
 namespace payments {
@@ -33,10 +34,6 @@ class AddUPDate;
 class Cipher;
 class Progress;
 class Prompt;
-
-// The four-digit clearing code of the home bank: a row whose BankCode equals it is a transfer
-// within the bank, any other an interbank slip transfer.
-inline const QString kHomeBankCode = QStringLiteral("7913");
 
 // Batch types.
 inline const QString kBatchSlip = QStringLiteral("A");      // slip-format upload, authorised on arrival
@@ -58,9 +55,8 @@ struct BatchRow {
     bool Authorised = false;
 };
 
-// An account number as the batch stores it: blanks around it removed, padded on the left with "0"
-// to 12 characters. Longer texts are kept whole (never cut, so no digit is lost silently).
-QString padAccount(const QString& account);
+// An account number as the batch stores it (see padAccountNo).
+inline QString padAccount(const QString& account) { return padAccountNo(account); }
 
 // The cipher with the stored-account key "468", derived once per process.
 const Cipher& accountCipher();

@@ -6,10 +6,6 @@
 
 namespace payments {
 
-QString padAccountNo(const QString& typed) {
-    return typed.trimmed().rightJustified(kAccountNoLength, QLatin1Char('0'));
-}
-
 bool isValidAccountNo(const QString& typed) {
     const QString t = typed.trimmed();
     if (t.isEmpty() || t.size() > kAccountNoLength) return false;

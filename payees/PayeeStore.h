@@ -4,20 +4,14 @@
 #include <optional>
 #include <vector>
 
+#include "core/Accounts.h"
+
 namespace payments {
 
 class AddUPDate;
 
-// The home bank: payees whose bank code equals it are paid by transfer within the bank.
-inline const QString kHomeBankCode = QStringLiteral("7913");
-inline const QString kHomeBankName = QStringLiteral("Kelvara Bank");
 // The home-bank branch used when the account number is too short to carry one.
 inline const QString kDefaultHomeBranch = QStringLiteral("029");
-inline constexpr int kAccountNoLength = 12;
-
-// The account number as stored: blanks trimmed on both sides, padded on the left with "0" to 12
-// characters (" 4711 " -> "000000004711", "" -> "000000000000").
-QString padAccountNo(const QString& typed);
 // Whether a typed account number can be stored: after trimming, 1 to 12 digits.
 bool isValidAccountNo(const QString& typed);
 // A home-bank account carries its branch in characters 2 to 4: the branch code is the (up to) 3
