@@ -28,7 +28,7 @@ private:
     void reportKey(int line, const QString& content);
     void layoutLine(int line, const QString& content);
     LayoutText text(int line, const QString& raw) const;
-    ValueFormat format(int line, const QString& spec) const;
+    ValueFormat format(int line, const QString& formatText) const;
     void checkQuery(int line) const;
     LayoutItem* openTable(int line, const QString& keyword);
 
@@ -38,9 +38,9 @@ private:
     bool sawQuery_ = false;
 };
 
-ValueFormat Parser::format(int line, const QString& spec) const {
+ValueFormat Parser::format(int line, const QString& formatText) const {
     ValueFormat f;
-    const QString s = spec.trimmed();
+    const QString s = formatText.trimmed();
     if (s.isEmpty()) return f;
     if (s == QLatin1String("amount")) f.kind = ValueFormat::Kind::Amount;
     else if (s == QLatin1String("trim")) f.kind = ValueFormat::Kind::Trim;
