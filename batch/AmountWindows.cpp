@@ -1,3 +1,4 @@
+#include "core/WindowParts.h"
 #include "batch/AmountWindows.h"
 
 #include <QComboBox>
@@ -29,20 +30,7 @@ namespace {
 
 inline const QString kAreYouSure = QStringLiteral("Are You Sure......");
 
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(true);
-    return b;
-}
 
-QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    QString plain = text;
-    buddy->setAccessibleName(plain.remove(QLatin1Char('&')));
-    return l;
-}
 
 // A read-only grid cell.
 QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
@@ -162,7 +150,7 @@ void FormAddSpAmount::build() {
     cmbPerticular_->setObjectName(QStringLiteral("cmbPerticular"));
     cmbPerticular_->setMinimumContentsLength(24);
     auto* top = new QHBoxLayout;
-    top->addWidget(caption(QStringLiteral("&Template"), cmbPerticular_, this));
+    top->addWidget(captionFor(QStringLiteral("&Template"), cmbPerticular_, this));
     top->addWidget(cmbPerticular_);
     top->addStretch(1);
     layout->addLayout(top);
@@ -202,9 +190,9 @@ void FormAddSpAmount::build() {
     auto* totalCaptionLabel = new QLabel(QStringLiteral("Total Amount"), this);
     totalCaptionLabel->setBuddy(Label1_);
 
-    CommandSave_ = button(QStringLiteral("CommandSave"), QStringLiteral("&Save"), this);
-    cmdClear_ = button(QStringLiteral("cmdClear"), QStringLiteral("&Clear Amounts"), this);
-    CommandExit_ = button(QStringLiteral("CommandExit"), QStringLiteral("&Exit"), this);
+    CommandSave_ = namedButton(QStringLiteral("CommandSave"), QStringLiteral("&Save"), this);
+    cmdClear_ = namedButton(QStringLiteral("cmdClear"), QStringLiteral("&Clear Amounts"), this);
+    CommandExit_ = namedButton(QStringLiteral("CommandExit"), QStringLiteral("&Exit"), this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(CommandSave_);
     bottom->addWidget(cmdClear_);
@@ -341,8 +329,8 @@ void FormAddDownTable::build() {
     (new QVBoxLayout(existing))->addWidget(List1_);
     lists->addWidget(existing, 1);
 
-    cmdAdd_ = button(QStringLiteral("cmdAdd"), QStringLiteral("Select >>"), this);
-    Command1_ = button(QStringLiteral("Command1"), QStringLiteral("<< &Remove"), this);
+    cmdAdd_ = namedButton(QStringLiteral("cmdAdd"), QStringLiteral("Select >>"), this);
+    Command1_ = namedButton(QStringLiteral("Command1"), QStringLiteral("<< &Remove"), this);
     auto* middle = new QVBoxLayout;
     middle->addStretch(1);
     middle->addWidget(cmdAdd_);
@@ -358,8 +346,8 @@ void FormAddDownTable::build() {
     lists->addWidget(selected, 1);
     layout->addLayout(lists, 1);
 
-    cmdSave_ = button(QStringLiteral("cmdSave"), QStringLiteral("&Add to Download"), this);
-    cmdExit_ = button(QStringLiteral("cmdExit"), QStringLiteral("&Exit"), this);
+    cmdSave_ = namedButton(QStringLiteral("cmdSave"), QStringLiteral("&Add to Download"), this);
+    cmdExit_ = namedButton(QStringLiteral("cmdExit"), QStringLiteral("&Exit"), this);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(cmdSave_);
@@ -441,9 +429,9 @@ void FormAuthorized::build() {
     MSGrid1_->installEventFilter(this);
     layout->addWidget(MSGrid1_, 1);
 
-    cmdDelete_ = button(QStringLiteral("cmdDelete"), QStringLiteral("&Select  All"), this);
-    cmdClearAll_ = button(QStringLiteral("cmdClearAll"), QStringLiteral("&Authorise Selected"), this);
-    cmdExit_ = button(QStringLiteral("cmdExit"), QStringLiteral("&Exit"), this);
+    cmdDelete_ = namedButton(QStringLiteral("cmdDelete"), QStringLiteral("&Select  All"), this);
+    cmdClearAll_ = namedButton(QStringLiteral("cmdClearAll"), QStringLiteral("&Authorise Selected"), this);
+    cmdExit_ = namedButton(QStringLiteral("cmdExit"), QStringLiteral("&Exit"), this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(cmdDelete_);
     bottom->addStretch(1);

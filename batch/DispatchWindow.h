@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "batch/Dispatch.h"
-#include "payees/WindowParts.h"
+#include "core/WindowParts.h"
 
 class QCheckBox;
 class QComboBox;

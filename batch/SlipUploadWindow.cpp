@@ -140,7 +140,7 @@ void FormSlipTextFile::build() {
     connect(cmdSelectFile_, &QPushButton::clicked, this, &FormSlipTextFile::selectWorkbook);
     connect(txtSelectTextFile_, &QPushButton::clicked, this, &FormSlipTextFile::selectTextFile);
     connect(cmdUpload_, &QPushButton::clicked, this, &FormSlipTextFile::upload);
-    connect(CommandExit_, &QPushButton::clicked, this, [this] { closeFunctionWindow(this); });
+    connect(CommandExit_, &QPushButton::clicked, this, [this] { closeWindow(this); });
 }
 
 void FormSlipTextFile::sourceChosen() {

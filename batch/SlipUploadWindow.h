@@ -6,7 +6,7 @@
 
 #include "batch/SlipUpload.h"
 #include "core/Progress.h"
-#include "payees/WindowParts.h"
+#include "core/WindowParts.h"
 
 class QComboBox;
 class QGroupBox;

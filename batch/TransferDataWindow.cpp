@@ -121,7 +121,7 @@ FormTransferData::FormTransferData(AddUPDate& db, Prompt* prompt, QWidget* paren
     connect(cmdSearch, &QPushButton::clicked, this, [this] { search(); });
     connect(cmdSelectAll, &QPushButton::clicked, this, [this] { selectAll(); });
     connect(cmdTransfer, &QPushButton::clicked, this, [this] { transferClicked(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { closeFunctionWindow(this); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { closeWindow(this); });
 
     search();
 }

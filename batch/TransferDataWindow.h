@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "batch/TransferData.h"
-#include "payees/WindowParts.h"
+#include "core/WindowParts.h"
 
 class QComboBox;
 class QTableWidget;

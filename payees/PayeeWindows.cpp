@@ -98,7 +98,7 @@ void PayeeWindow::build() {
     connect(txtBankAccNumb_, &QLineEdit::editingFinished, this, [this] { accountLeft(); });
     connect(CommandSave_, &QPushButton::clicked, this, [this] { saveClicked(); });
     if (CommandDelete_) connect(CommandDelete_, &QPushButton::clicked, this, [this] { deleteClicked(); });
-    connect(CommandExit_, &QPushButton::clicked, this, [this] { closeFunctionWindow(this); });
+    connect(CommandExit_, &QPushButton::clicked, this, [this] { closeWindow(this); });
 }
 
 void PayeeWindow::reset() {

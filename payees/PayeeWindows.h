@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "payees/PayeeEntry.h"
-#include "payees/WindowParts.h"
+#include "core/WindowParts.h"
 
 class QComboBox;
 class QLineEdit;

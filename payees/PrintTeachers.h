@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "payees/WindowParts.h"
+#include "core/WindowParts.h"
 
 class QComboBox;
 class QPushButton;

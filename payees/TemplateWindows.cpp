@@ -78,7 +78,7 @@ FormPerticular::FormPerticular(AddUPDate& db, Prompt* prompt, QWidget* parent)
     connect(MSGrid1_, &QTableWidget::itemSelectionChanged, this, [this] { rowSelected(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { addClicked(); });
     connect(cmdRemove, &QPushButton::clicked, this, [this] { removeClicked(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { closeFunctionWindow(this); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { closeWindow(this); });
 
     rebuildGrid();
 }
@@ -204,7 +204,7 @@ void FormAddRemoveCustomer::deleteClicked() {
 void FormAddRemoveCustomer::copyClicked() {
     QtProgress progress(this);
     store_.copyPayees(shownTemplateCode(cmbPericularsChange_), shownTemplateCode(cmbPerticularsNew_), progress);
-    closeFunctionWindow(this);
+    closeWindow(this);
 }
 
 }  // namespace payments

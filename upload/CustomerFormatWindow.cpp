@@ -140,7 +140,7 @@ FormCustomerFormat::FormCustomerFormat(AddUPDate& db, Prompt* prompt, QWidget* p
     connect(txtOrgiAccount_, &QLineEdit::returnPressed, this, [this] { addAccount(); });
     connect(lstOrgAccount_, &QListWidget::itemDoubleClicked, this, [this] { removeSelectedAccount(); });
     connect(cmdSaveAll, &QPushButton::clicked, this, [this] { saveClicked(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { closeFunctionWindow(this); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { closeWindow(this); });
 
     showValues(format_.load());
 }

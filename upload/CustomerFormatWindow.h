@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <array>
 
-#include "payees/WindowParts.h"
+#include "core/WindowParts.h"
 #include "upload/CustomerFormat.h"
 
 class QComboBox;

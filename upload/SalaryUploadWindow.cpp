@@ -1,3 +1,4 @@
+#include "core/WindowParts.h"
 #include "upload/SalaryUploadWindow.h"
 
 #include <QComboBox>
@@ -23,27 +24,8 @@ namespace payments {
 
 namespace {
 
-QLineEdit* box(const QString& name, QWidget* parent) {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(name);
-    return b;
-}
 
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(true);
-    return b;
-}
 
-// A caption whose buddy is the box: the mnemonic moves there and the box is read by its caption.
-QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    QString plain = text;
-    buddy->setAccessibleName(plain.remove(QLatin1Char('&')));
-    return l;
-}
 
 }  // namespace
 
@@ -91,13 +73,13 @@ void FormUploadSalarySpecified::build() {
     layout->addWidget(OptionText_);
     textFrame_ = new QGroupBox(this);
     textFrame_->setObjectName(QStringLiteral("FrameText"));
-    TextfilePath_ = box(QStringLiteral("TextfilePath"), textFrame_);
+    TextfilePath_ = namedTextBox(QStringLiteral("TextfilePath"), 0, textFrame_);
     TextfilePath_->setMinimumWidth(320);
-    txtSelectTextFile_ = button(QStringLiteral("txtSelectTextFile"), QStringLiteral(". . ."), textFrame_);
+    txtSelectTextFile_ = namedButton(QStringLiteral("txtSelectTextFile"), QStringLiteral(". . ."), textFrame_);
     txtSelectTextFile_->setAccessibleName(QStringLiteral("Select text file"));
     txtSelectTextFile_->setFixedWidth(txtSelectTextFile_->fontMetrics().horizontalAdvance(QStringLiteral(". . .")) + 28);
     auto* textRow = new QHBoxLayout(textFrame_);
-    textRow->addWidget(caption(QStringLiteral("File &Path"), TextfilePath_, textFrame_));
+    textRow->addWidget(captionFor(QStringLiteral("File &Path"), TextfilePath_, textFrame_));
     textRow->addWidget(TextfilePath_, 1);
     textRow->addWidget(txtSelectTextFile_);
     layout->addWidget(textFrame_);
@@ -107,34 +89,34 @@ void FormUploadSalarySpecified::build() {
     layout->addWidget(OptionExcel_);
     excelFrame_ = new QGroupBox(this);
     excelFrame_->setObjectName(QStringLiteral("FrameExcel"));
-    txtFilePath_ = box(QStringLiteral("txtFilePath"), excelFrame_);
-    cmdSelectFile_ = button(QStringLiteral("cmdSelectFile"), QStringLiteral(". . ."), excelFrame_);
+    txtFilePath_ = namedTextBox(QStringLiteral("txtFilePath"), 0, excelFrame_);
+    cmdSelectFile_ = namedButton(QStringLiteral("cmdSelectFile"), QStringLiteral(". . ."), excelFrame_);
     cmdSelectFile_->setAccessibleName(QStringLiteral("Select workbook"));
     cmdSelectFile_->setFixedWidth(txtSelectTextFile_->width());
-    txtSheetIndex_ = box(QStringLiteral("txtSheetIndex"), excelFrame_);
-    txtRow_ = box(QStringLiteral("txtRow"), excelFrame_);
-    txtAmo_ = box(QStringLiteral("txtAmo"), excelFrame_);
-    txtPayCode_ = box(QStringLiteral("txtPayCode"), excelFrame_);
+    txtSheetIndex_ = namedTextBox(QStringLiteral("txtSheetIndex"), 0, excelFrame_);
+    txtRow_ = namedTextBox(QStringLiteral("txtRow"), 0, excelFrame_);
+    txtAmo_ = namedTextBox(QStringLiteral("txtAmo"), 0, excelFrame_);
+    txtPayCode_ = namedTextBox(QStringLiteral("txtPayCode"), 0, excelFrame_);
     for (QLineEdit* b : {txtSheetIndex_, txtRow_, txtAmo_, txtPayCode_}) b->setMaximumWidth(70);
     auto* grid = new QGridLayout(excelFrame_);
-    grid->addWidget(caption(QStringLiteral("F&ile Path"), txtFilePath_, excelFrame_), 0, 0);
+    grid->addWidget(captionFor(QStringLiteral("F&ile Path"), txtFilePath_, excelFrame_), 0, 0);
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(txtFilePath_, 1);
     pathRow->addWidget(cmdSelectFile_);
     grid->addLayout(pathRow, 0, 1, 1, 3);
-    grid->addWidget(caption(QStringLiteral("&Sheet Index"), txtSheetIndex_, excelFrame_), 1, 0);
+    grid->addWidget(captionFor(QStringLiteral("&Sheet Index"), txtSheetIndex_, excelFrame_), 1, 0);
     grid->addWidget(txtSheetIndex_, 1, 1);
-    grid->addWidget(caption(QStringLiteral("Start &Row"), txtRow_, excelFrame_), 1, 2);
+    grid->addWidget(captionFor(QStringLiteral("Start &Row"), txtRow_, excelFrame_), 1, 2);
     grid->addWidget(txtRow_, 1, 3);
-    grid->addWidget(caption(QStringLiteral("&Amount Column"), txtAmo_, excelFrame_), 2, 0);
+    grid->addWidget(captionFor(QStringLiteral("&Amount Column"), txtAmo_, excelFrame_), 2, 0);
     grid->addWidget(txtAmo_, 2, 1);
-    grid->addWidget(caption(QStringLiteral("Payee &Code Column"), txtPayCode_, excelFrame_), 2, 2);
+    grid->addWidget(captionFor(QStringLiteral("Payee &Code Column"), txtPayCode_, excelFrame_), 2, 2);
     grid->addWidget(txtPayCode_, 2, 3);
     grid->setColumnStretch(4, 1);
     layout->addWidget(excelFrame_);
 
-    cmdUpload_ = button(QStringLiteral("cmdUpload"), QStringLiteral("&UpLoad Transaction  "), this);
-    cmdExit_ = button(QStringLiteral("cmdExit"), QStringLiteral("&Exit"), this);
+    cmdUpload_ = namedButton(QStringLiteral("cmdUpload"), QStringLiteral("&UpLoad Transaction  "), this);
+    cmdExit_ = namedButton(QStringLiteral("cmdExit"), QStringLiteral("&Exit"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cmdUpload_);

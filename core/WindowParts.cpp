@@ -1,9 +1,8 @@
-#include "payees/WindowParts.h"
+#include "core/WindowParts.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include "core/Prompt.h"
@@ -42,13 +41,6 @@ QPushButton* namedButton(const QString& name, const QString& caption, QWidget* p
     button->setObjectName(name);
     button->setAutoDefault(true);
     return button;
-}
-
-void closeFunctionWindow(QWidget* window) {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        frame->close();
-    else
-        window->close();
 }
 
 WindowPrompt::WindowPrompt(Prompt* given, QWidget* window) {

@@ -1,7 +1,10 @@
 #pragma once
-// Building blocks of the payee, template, customer-format and payee-copy windows.
+// Building blocks shared by the function windows: named controls, captions with buddies, and the
+// prompt a window reports through. Windows close through closeWindow (core/ui/WindowRegistry.h).
 #include <QString>
 #include <memory>
+
+#include "core/ui/WindowRegistry.h"
 
 class QComboBox;
 class QLabel;
@@ -22,10 +25,6 @@ QLineEdit* namedTextBox(const QString& name, int maxLength, QWidget* parent);
 QComboBox* namedCombo(const QString& name, QWidget* parent);
 // A button with its object name and caption; Enter presses it when it has the focus.
 QPushButton* namedButton(const QString& name, const QString& caption, QWidget* parent);
-
-// Closes a function window: its frame in the main window's document area when it has one,
-// otherwise the window itself.
-void closeFunctionWindow(QWidget* window);
 
 // The prompt a window reports through: the one given (tests), or message boxes over the window.
 class WindowPrompt {
