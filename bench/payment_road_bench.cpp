@@ -1,0 +1,740 @@
+// Speed of the payment road at N payees: the customer-format upload, adding the template to the
+// batch, authorising every row, a slip upload beside it and the dispatch file of all 2N payments,
+// each through the same operations the windows call. Every step is set against a floor measured
+// in the same run on the same database: the plain engine doing the same row work with one
+// prepared statement in one transaction through the same connection.
+//
+//   payment_road_bench                 N = 1000, 10000 and 100000
+//   payment_road_bench 500 20000       the values given
+//
+// Each N runs in a fresh process of its own (the program starts itself again with "--one N"), so
+// the ODBC driver manager's memory of data sources and the peak memory belong to that N alone.
+// See bench/README.md for what each figure means.
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "batch/AddToBatch.h"
+#include "batch/Authorisation.h"
+#include "batch/BatchTable.h"
+#include "batch/Dispatch.h"
+#include "batch/DispatchFormat.h"
+#include "batch/SlipUpload.h"
+#include "core/AddUPDate.h"
+#include "core/DbError.h"
+#include "core/Money.h"
+#include "core/Progress.h"
+#include "core/Prompt.h"
+#include "core/Schema.h"
+#include "core/crypto/Cipher.h"
+#include "upload/SalaryUpload.h"
+
+using namespace payments;
+using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+const QString kTemplateCode = QStringLiteral("T");
+const QString kTemplateName = QStringLiteral("Bench Payees");
+
+[[noreturn]] void fail(const QString& why) {
+    std::fprintf(stderr, "payment_road_bench: %s\n", why.toLocal8Bit().constData());
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+double secondsSince(SteadyClock::time_point from) {
+    return std::chrono::duration<double>(SteadyClock::now() - from).count();
+}
+
+// ----- memory -----
+
+// A line of /proc/self/status in kB ("VmHWM", "VmRSS"), or -1.
+long long statusKb(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Peak resident memory of the process so far, and of each step: the kernel's high-water mark is
+// reset before a step (clear_refs "5") and read after it; the process peak is the largest mark seen.
+class PeakMemory {
+public:
+    void resetForStep() {
+        note();
+        QFile f(QStringLiteral("/proc/self/clear_refs"));
+        resettable_ = f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+    }
+    // The step's peak (the process peak when the mark could not be reset).
+    long long stepPeakKb() {
+        const long long kb = statusKb("VmHWM");
+        processPeak_ = std::max(processPeak_, kb);
+        return resettable_ ? kb : processPeak_;
+    }
+    long long processPeakKb() {
+        note();
+        rusage ru{};
+        getrusage(RUSAGE_SELF, &ru);
+        return std::max(processPeak_, static_cast<long long>(ru.ru_maxrss));
+    }
+
+private:
+    void note() { processPeak_ = std::max(processPeak_, statusKb("VmHWM")); }
+    long long processPeak_ = 0;
+    bool resettable_ = false;
+};
+
+// ----- prompt and progress -----
+
+// Answers the clear-or-keep question as told, records every message; a critical message ends
+// the benchmark with its text once the step returns.
+class BenchPrompt final : public Prompt {
+public:
+    Answer clearAnswer = Answer::Yes;
+
+    Answer message(const QString& text, Icon icon, const QString&, Buttons buttons) override {
+        shown_ << text;
+        if (icon == Icon::Critical && critical_.isEmpty()) critical_ = text;
+        if (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) {
+            if (text.contains(QLatin1String("Do you want to Clear all Payments"))) return clearAnswer;
+            if (critical_.isEmpty()) critical_ = QStringLiteral("unexpected question: ") + text;
+            return Answer::No;
+        }
+        return Answer::Ok;
+    }
+    QString openFile(const QString& caption, const QString&, const QString&) override {
+        critical_ = QStringLiteral("unexpected file dialog: ") + caption;
+        return {};
+    }
+    QString saveFile(const QString& caption, const QString&, const QString&) override {
+        critical_ = QStringLiteral("unexpected file dialog: ") + caption;
+        return {};
+    }
+
+    // Ends the benchmark when the step showed a critical message.
+    void requireNoCritical(const char* step) const {
+        if (!critical_.isEmpty()) fail(QStringLiteral("%1: %2").arg(QLatin1String(step), critical_));
+    }
+    QStringList shown() const { return shown_; }
+
+private:
+    QStringList shown_;
+    QString critical_;
+};
+
+// Does what NullProgress does, and notes when it was called: the longest stretch of a step
+// without any progress call tells how often a window's progress display would be updated.
+class GapProgress final : public Progress {
+public:
+    void begin() {
+        last_ = SteadyClock::now();
+        longest_ = 0;
+        calls_ = 0;
+    }
+    void end() { tick(); }
+    void start(const QString&, long long) override { tick(); }
+    void step(long long) override { tick(); }
+    void finish() override { tick(); }
+    double longestGapSeconds() const { return longest_; }
+    long long calls() const { return calls_; }
+
+private:
+    void tick() {
+        const auto now = SteadyClock::now();
+        longest_ = std::max(longest_, std::chrono::duration<double>(now - last_).count());
+        last_ = now;
+        ++calls_;
+    }
+    SteadyClock::time_point last_;
+    double longest_ = 0;
+    long long calls_ = 0;
+};
+
+// ----- plain engine helpers for the floors -----
+
+DbError errorOf(const QSqlQuery& q) {
+    return DbError(q.lastError().nativeErrorCode(), q.lastError().text());
+}
+
+QSqlQuery prepared(AddUPDate& db, const QString& sql) {
+    QSqlQuery q(db.database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw errorOf(q);
+    return q;
+}
+
+void run(QSqlQuery& q) {
+    if (!q.exec()) throw errorOf(q);
+}
+
+QStringList fileLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
+    QStringList lines = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (QString& l : lines)
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    return lines;
+}
+
+// A fixed-position line: each field written at its 1-based position.
+class LineBuilder {
+public:
+    void put(int start, int length, const QString& text) {
+        if (start < 1 || length < 1) return;
+        const int end = start - 1 + length;
+        if (line_.size() < end) line_ = line_.leftJustified(end, QLatin1Char(' '));
+        line_.replace(start - 1, length, text.left(length).leftJustified(length, QLatin1Char(' ')));
+    }
+    void putRight(int start, int length, const QString& text) {
+        put(start, length, text.rightJustified(length, QLatin1Char(' ')));
+    }
+    QString text() const { return line_; }
+
+private:
+    QString line_;
+};
+
+// ----- the road at one N -----
+
+struct Branch {
+    const char* bank;
+    const char* bankName;
+    const char* branch;
+    const char* branchName;
+};
+// Branches that the installation's tbl_Branch holds.
+const Branch kHomeBranches[] = {{"7913", "Kelvara Bank", "001", "Head Office"},
+                                {"7913", "Kelvara Bank", "029", "City Branch"},
+                                {"7913", "Kelvara Bank", "045", "Harbour Road"},
+                                {"7913", "Kelvara Bank", "102", "Hill Street"}};
+const Branch kOtherBranches[] = {{"7010", "Northern Commercial Bank", "001", "Main Street"},
+                                 {"7010", "Northern Commercial Bank", "014", "North Gate"},
+                                 {"7056", "Harbour Savings Bank", "003", "Dockside"},
+                                 {"7056", "Harbour Savings Bank", "020", "Market Square"},
+                                 {"7135", "Plains Agricultural Bank", "007", "Riverside"},
+                                 {"7135", "Plains Agricultural Bank", "011", "Station Road"}};
+
+// Every fifth payee (and slip line) is at another bank.
+bool interbankAt(long long i) { return i % 5 == 4; }
+const Branch& branchAt(long long i) {
+    return interbankAt(i) ? kOtherBranches[(i / 5) % std::size(kOtherBranches)] : kHomeBranches[i % std::size(kHomeBranches)];
+}
+QString ownCode(long long i) { return QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')); }
+QString accountAt(long long i) {
+    // Home accounts have all 12 digits; accounts at other banks are shorter and get padded.
+    return interbankAt(i) ? QStringLiteral("56%1").arg(i, 8, 10, QLatin1Char('0'))
+                          : QStringLiteral("1029%1").arg(i, 8, 10, QLatin1Char('0'));
+}
+Cents amountAt(long long i, int salt) { return 100000 + (i * 7919 + salt * 131) % 900000 + 1; }
+
+struct StepResult {
+    const char* name;
+    long long rows = 0;
+    double real = 0;
+    double floor = 0;
+    double longestGap = 0;
+    long long progressCalls = 0;
+    long long peakKb = 0;
+};
+
+class Road {
+public:
+    explicit Road(long long n) : n_(n) {
+        if (!dir_.isValid()) fail(QStringLiteral("no temporary folder"));
+        root_ = dir_.path();
+        // Everything ODBC reads or writes about data sources goes to a private file, set before
+        // the first ODBC call of this process.
+        qputenv("ODBCINI", (root_ + QStringLiteral("/odbc.ini")).toUtf8());
+        copyFolder_ = root_ + QStringLiteral("/home");
+        for (const char* d : {"DBase", "Down", "infiles", "home"}) QDir().mkpath(root_ + QLatin1Char('/') + QLatin1String(d));
+        createDatabaseFile(root_ + QStringLiteral("/DBase/CustomerSal.db"), SchemaSet::Main);
+        QFile marker(root_ + QStringLiteral("/ODBC.txt"));
+        if (!marker.open(QIODevice::WriteOnly) || marker.write("Y\n") != 2) fail(QStringLiteral("cannot write ODBC.txt"));
+        marker.close();
+        db_ = std::make_unique<AddUPDate>(ProgramFolder(root_), prompt_);
+        if (!db_->Connect()) fail(QStringLiteral("connect: ") + prompt_.shown().value(0));
+    }
+
+    ~Road() {
+        db_.reset();
+        removeDataSource(kDataSource);
+        removeDataSource(kDataSource2);
+    }
+
+    void setUp() {
+        AddUPDate& db = *db_;
+        Transaction tx(db);
+        db.exec(QStringLiteral("INSERT INTO tbl_Perticular (Code, Perticular) VALUES (?, ?)"), {kTemplateCode, kTemplateName});
+        QSqlQuery ins = prepared(db, QStringLiteral("INSERT INTO tbl_Customer (TeacherCode, TeacherName, BankCode, "
+                                                    "BankName, BranchCode, BranchName, AccountNo, Amount) "
+                                                    "VALUES (?, ?, ?, ?, ?, ?, ?, 0)"));
+        for (long long i = 0; i < n_; ++i) {
+            const Branch& b = branchAt(i);
+            ins.bindValue(0, kTemplateCode + ownCode(i));
+            ins.bindValue(1, QStringLiteral("Payee %1 Lindqvist-Moreau").arg(i + 1));
+            ins.bindValue(2, QLatin1String(b.bank));
+            ins.bindValue(3, QLatin1String(b.bankName));
+            ins.bindValue(4, QLatin1String(b.branch));
+            ins.bindValue(5, QLatin1String(b.branchName));
+            ins.bindValue(6, accountAt(i));
+            run(ins);
+        }
+        // The floors' inserts go to a table of the batch's own shape, so the batch is not touched.
+        db.exec(QStringLiteral(
+            "CREATE TABLE bench_Floor (RecNo INTEGER NOT NULL PRIMARY KEY, Type TEXT, AccountNumber TEXT, "
+            "AccountNumber2 TEXT, DestinationAccount TEXT, DestinationAccount2 TEXT, DC TEXT, Amount REAL NOT NULL "
+            "DEFAULT 0, BankCode TEXT, BranchCode TEXT, TransPerticular TEXT, BankTransPerticular TEXT, "
+            "SlipTransCode TEXT, Authorised INTEGER NOT NULL DEFAULT 0)"));
+        tx.commit();
+
+        // The customer's file, by the layout in tbl_CustomerParameter.
+        NullProgress none;
+        const auto layout = SalaryUpload(db, prompt_, none).readLayout();
+        if (!layout) fail(QStringLiteral("the customer parameter row gives no text layout"));
+        amountsFile_ = root_ + QStringLiteral("/infiles/amounts.txt");
+        writeLines(amountsFile_, [&](long long i) {
+            LineBuilder l;
+            l.put(layout->codeStart, layout->codeLength, ownCode(i));
+            l.putRight(layout->amountStart, layout->amountLength, plainAmount(amountAt(i, 1)));
+            return l.text();
+        });
+
+        // The slip file, by the slip layout.
+        const auto slip = readSlipLayout(db);
+        if (!slip) fail(QStringLiteral("the customer parameter row gives no slip layout"));
+        slipLayout_ = *slip;
+        slipFile_ = root_ + QStringLiteral("/infiles/slips.txt");
+        writeLines(slipFile_, [&](long long i) {
+            const Branch& b = branchAt(i + 3);
+            LineBuilder l;
+            l.putRight(slip->account.start, slip->account.length, accountAt(i + 3));
+            l.put(slip->dc.start, slip->dc.length, QStringLiteral("C"));
+            l.putRight(slip->amount.start, slip->amount.length, plainAmount(amountAt(i, 2)));
+            l.put(slip->bank.start, slip->bank.length, QLatin1String(b.bank));
+            l.put(slip->branch.start, slip->branch.length, QLatin1String(b.branch));
+            l.put(slip->homeParticulars.start, slip->homeParticulars.length, QStringLiteral("Bonus %1").arg(i + 1));
+            l.put(slip->slipParticulars.start, slip->slipParticulars.length,
+                  interbankAt(i + 3) ? QStringLiteral("Slip payee %1").arg(i + 1) : QString());
+            l.put(74, 8, QStringLiteral("20260314"));
+            return l.text();
+        });
+    }
+
+    std::vector<StepResult> runAll() {
+        std::vector<StepResult> out;
+        out.push_back(upload());
+        out.push_back(addToBatch());
+        out.push_back(authorise());
+        out.push_back(slipUpload());
+        out.push_back(dispatchFile());
+        return out;
+    }
+
+    PeakMemory& memory() { return memory_; }
+
+private:
+    template <typename Fn>
+    void writeLines(const QString& path, Fn line) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) fail(QStringLiteral("cannot write ") + path);
+        QByteArray chunk;
+        for (long long i = 0; i < n_; ++i) {
+            chunk += line(i).toLatin1();
+            chunk += "\r\n";
+            if (chunk.size() > (1 << 20)) {
+                f.write(chunk);
+                chunk.clear();
+            }
+        }
+        f.write(chunk);
+    }
+
+    // Times one step of the road (with the gaps between its progress calls and its peak memory).
+    template <typename Fn>
+    void timeReal(StepResult& r, Fn fn) {
+        memory_.resetForStep();
+        progress_.begin();
+        const auto start = SteadyClock::now();
+        fn();
+        r.real = secondsSince(start);
+        progress_.end();
+        r.longestGap = progress_.longestGapSeconds();
+        r.progressCalls = progress_.calls();
+        r.peakKb = memory_.stepPeakKb();
+    }
+    template <typename Fn>
+    double timeFloor(Fn fn) {
+        const auto start = SteadyClock::now();
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            fail(QStringLiteral("floor: ") + QString::fromUtf8(e.what()));
+        }
+        return secondsSince(start);
+    }
+
+    void clearFloorTable() { db_->exec(QStringLiteral("DELETE FROM bench_Floor")); }
+
+    StepResult upload() {
+        StepResult r{"upload"};
+        r.rows = n_;
+        SalaryUploadResult res;
+        timeReal(r, [&] { res = SalaryUpload(*db_, prompt_, progress_).uploadText(kTemplateCode, amountsFile_); });
+        prompt_.requireNoCritical("upload");
+        if (!res.completed || res.updated != n_ || res.rejected != 0)
+            fail(QStringLiteral("upload: %1 updated, %2 rejected of %3").arg(res.updated).arg(res.rejected).arg(n_));
+
+        // Floor: read the lines, one UPDATE per line (the same amounts again).
+        const auto layout = *SalaryUpload(*db_, prompt_, progress_).readLayout();
+        r.floor = timeFloor([&] {
+            const QStringList lines = fileLines(amountsFile_);
+            Transaction tx(*db_);
+            QSqlQuery q = prepared(*db_, QStringLiteral("UPDATE tbl_Customer SET Amount = ? WHERE TeacherCode = ?"));
+            for (const QString& l : lines) {
+                const QString code = l.mid(layout.codeStart - 1, layout.codeLength).trimmed();
+                const auto cents = parseAmount(l.mid(layout.amountStart - 1, layout.amountLength));
+                if (!cents) throw std::runtime_error("bad amount");
+                q.bindValue(0, fromCents(*cents));
+                q.bindValue(1, kTemplateCode + code);
+                run(q);
+            }
+            tx.commit();
+        });
+        return r;
+    }
+
+    StepResult addToBatch() {
+        StepResult r{"add to batch"};
+        r.rows = n_;
+        prompt_.clearAnswer = Answer::Yes;
+        AddToBatchResult res;
+        timeReal(r, [&] { res = addTemplatesToBatch(*db_, prompt_, progress_, {{kTemplateCode, kTemplateName}}); });
+        prompt_.requireNoCritical("add to batch");
+        if (res.outcome != AddToBatchResult::Outcome::Added || res.rowsAdded != n_)
+            fail(QStringLiteral("add to batch: %1 rows added of %2").arg(res.rowsAdded).arg(n_));
+
+        // Floor: read the payees, one INSERT per row with the account numbers enciphered.
+        const QString gl = padAccount(db_->scalar(QStringLiteral("SELECT GLAccount FROM tbl_CustomerParameter")).toString());
+        r.floor = timeFloor([&] {
+            const Cipher& cipher = accountCipher();
+            Transaction tx(*db_);
+            QSqlQuery read = prepared(*db_, QStringLiteral("SELECT TeacherName, BankCode, BranchCode, AccountNo, Amount "
+                                                           "FROM tbl_Customer WHERE TeacherCode >= ? AND TeacherCode < ? "
+                                                           "ORDER BY TeacherCode"));
+            read.bindValue(0, kTemplateCode);
+            read.bindValue(1, QStringLiteral("U"));
+            run(read);
+            QSqlQuery ins = prepared(*db_, floorInsert());
+            long long recNo = 0;
+            while (read.next()) {
+                const QString bank = read.value(1).toString();
+                const QString account = padAccount(read.value(3).toString());
+                const bool interbank = bank != kHomeBankCode;
+                const QString account2 = interbank ? gl : account;
+                bindFloorRow(ins, ++recNo, QStringLiteral("C"), cipher.encipher(account2), account2,
+                             interbank ? cipher.encipher(account) : QString(), interbank ? account : QString(),
+                             read.value(4).toDouble(), bank, read.value(2).toString(),
+                             read.value(0).toString().left(20), kTemplateName, QStringLiteral("05"), false);
+                run(ins);
+            }
+            tx.commit();
+        });
+        clearFloorTable();
+        return r;
+    }
+
+    StepResult authorise() {
+        StepResult r{"authorise"};
+        r.rows = n_;
+        long long stored = 0;
+        timeReal(r, [&] {
+            Authorisation auth(*db_);
+            auth.load();
+            auth.selectAll();
+            stored = auth.store(progress_);
+        });
+        prompt_.requireNoCritical("authorise");
+        if (stored != n_) fail(QStringLiteral("authorise: %1 rows stored of %2").arg(stored).arg(n_));
+
+        // Floor: one UPDATE per row (ticking again what is ticked).
+        r.floor = timeFloor([&] {
+            Transaction tx(*db_);
+            std::vector<long long> recNos;
+            QSqlQuery read = prepared(*db_, QStringLiteral("SELECT RecNo FROM tbl_Transaction WHERE Type = 'C' ORDER BY RecNo"));
+            run(read);
+            while (read.next()) recNos.push_back(read.value(0).toLongLong());
+            QSqlQuery q = prepared(*db_, QStringLiteral("UPDATE tbl_Transaction SET Authorised = 1 WHERE RecNo = ?"));
+            for (long long recNo : recNos) {
+                q.bindValue(0, recNo);
+                run(q);
+            }
+            tx.commit();
+        });
+        return r;
+    }
+
+    StepResult slipUpload() {
+        StepResult r{"slip upload"};
+        r.rows = n_;
+        prompt_.clearAnswer = Answer::No;  // the template rows stay in the batch beside the slip rows
+        SlipResult res;
+        timeReal(r, [&] {
+            res = SlipUpload(*db_, prompt_, progress_).UploadText(slipFile_, {kTemplateName, DecimalPlaces::With});
+        });
+        prompt_.requireNoCritical("slip upload");
+        if (!res.completed || res.added != n_ || res.cleared)
+            fail(QStringLiteral("slip upload: %1 rows added of %2").arg(res.added).arg(n_));
+
+        // Floor: read the lines, one INSERT per line with the account numbers enciphered.
+        const SlipLayout& l = slipLayout_;
+        const QString gl = padAccount(l.glAccount);
+        r.floor = timeFloor([&] {
+            const Cipher& cipher = accountCipher();
+            const QStringList lines = fileLines(slipFile_);
+            Transaction tx(*db_);
+            QSqlQuery ins = prepared(*db_, floorInsert());
+            long long recNo = 0;
+            for (const QString& line : lines) {
+                auto cut = [&](const SlipLayout::Field& f) { return line.mid(f.start - 1, f.length).trimmed(); };
+                const QString account = padAccount(cut(l.account));
+                const QString bank = cut(l.bank);
+                const auto cents = parseAmount(cut(l.amount));
+                if (!cents) throw std::runtime_error("bad amount");
+                const bool interbank = bank != kHomeBankCode;
+                const QString account2 = interbank ? gl : account;
+                bindFloorRow(ins, ++recNo, QStringLiteral("A"), cipher.encipher(account2), account2,
+                             interbank ? cipher.encipher(account) : QString(), interbank ? account : QString(),
+                             fromCents(*cents), bank, cut(l.branch), cut(l.slipParticulars), cut(l.homeParticulars),
+                             l.slipTransCode, true);
+                run(ins);
+            }
+            tx.commit();
+        });
+        clearFloorTable();
+        return r;
+    }
+
+    StepResult dispatchFile() {
+        StepResult r{"dispatch"};
+        r.rows = 2 * n_;
+        Dispatch dispatch(*db_, prompt_, progress_);
+        // The summary report is not part of the measured work.
+        dispatch.setPrinter([](const QString&, const QStringList&) { return QString(); });
+        DispatchOptions o;
+        o.slipFormat = true;
+        o.special = true;
+        o.originatingAccount = dispatch.originatingAccounts().value(0);
+        o.copyFolder = copyFolder_;
+        DispatchOutcome out;
+        timeReal(r, [&] { out = dispatch.Salary(o); });
+        prompt_.requireNoCritical("dispatch");
+        if (!out.written || out.payments != 2 * n_)
+            fail(QStringLiteral("dispatch: %1 payments written of %2").arg(out.payments).arg(2 * n_));
+        if (QFileInfo(out.dispatchFile).size() != (2 * n_ + 4) * dispatch::kBlockLength)
+            fail(QStringLiteral("dispatch: the file has the wrong size"));
+
+        // Floor: read the rows, build and encipher one 128-character block per row, write both files.
+        r.floor = timeFloor([&] {
+            const Cipher cipher(QStringLiteral("3009291841"));  // a new file code: one key derivation
+            QFile file(root_ + QStringLiteral("/Down/floor.txt"));
+            QFile copy(copyFolder_ + QStringLiteral("/floor.txt"));
+            if (!file.open(QIODevice::WriteOnly) || !copy.open(QIODevice::WriteOnly))
+                throw std::runtime_error("cannot write the floor's files");
+            QSqlQuery read = prepared(*db_, QStringLiteral("SELECT AccountNumber2, DestinationAccount2, DC, Amount, "
+                                                           "BankCode, BranchCode, TransPerticular, BankTransPerticular, "
+                                                           "SlipTransCode FROM tbl_Transaction WHERE Authorised = 1 "
+                                                           "AND (Type = ? OR Type = ?) ORDER BY RecNo"));
+            read.bindValue(0, QStringLiteral("A"));
+            read.bindValue(1, QStringLiteral("C"));
+            run(read);
+            QString block(dispatch::kBlockLength, QLatin1Char(' '));
+            auto put = [&](int pos, const QString& text) { block.replace(pos - 1, text.size(), text); };
+            const QString blank(dispatch::kBlockLength, QLatin1Char(' '));
+            while (read.next()) {
+                block = blank;
+                put(1, read.value(0).toString());
+                put(17, read.value(2).toString());
+                put(18, dispatch::amountText(toCents(read.value(3).toDouble())).rightJustified(17, QLatin1Char(' ')));
+                if (read.value(4).toString() != kHomeBankCode) {
+                    put(48, read.value(8).toString());
+                    put(50, read.value(4).toString());
+                    put(54, read.value(5).toString());
+                    put(57, read.value(6).toString().left(20));
+                    put(77, o.originatingAccount);
+                    put(89, read.value(1).toString());
+                }
+                put(107, read.value(7).toString().left(20));
+                const QByteArray bytes = cipher.encipher(block).toLatin1();
+                if (file.write(bytes) != bytes.size() || copy.write(bytes) != bytes.size())
+                    throw std::runtime_error("cannot write the floor's files");
+            }
+        });
+        return r;
+    }
+
+    static QString floorInsert() {
+        return QStringLiteral(
+            "INSERT INTO bench_Floor (RecNo, Type, AccountNumber, AccountNumber2, DestinationAccount, "
+            "DestinationAccount2, DC, Amount, BankCode, BranchCode, TransPerticular, BankTransPerticular, "
+            "SlipTransCode, Authorised) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    }
+
+    static void bindFloorRow(QSqlQuery& q, long long recNo, const QString& type, const QString& account,
+                             const QString& account2, const QString& destination, const QString& destination2,
+                             double amount, const QString& bank, const QString& branch, const QString& particulars,
+                             const QString& bankParticulars, const QString& transCode, bool authorised) {
+        const QVariant nullText(QMetaType::fromType<QString>());
+        q.bindValue(0, recNo);
+        q.bindValue(1, type);
+        q.bindValue(2, account);
+        q.bindValue(3, account2);
+        q.bindValue(4, destination.isEmpty() ? nullText : QVariant(destination));
+        q.bindValue(5, destination2.isEmpty() ? nullText : QVariant(destination2));
+        q.bindValue(6, QStringLiteral("C"));
+        q.bindValue(7, amount);
+        q.bindValue(8, bank);
+        q.bindValue(9, branch);
+        q.bindValue(10, particulars);
+        q.bindValue(11, bankParticulars);
+        q.bindValue(12, transCode);
+        q.bindValue(13, authorised ? 1 : 0);
+    }
+
+    long long n_;
+    QTemporaryDir dir_;
+    QString root_;
+    QString copyFolder_;
+    QString amountsFile_;
+    QString slipFile_;
+    SlipLayout slipLayout_;
+    BenchPrompt prompt_;
+    GapProgress progress_;
+    PeakMemory memory_;
+    std::unique_ptr<AddUPDate> db_;
+};
+
+// Runs the road at one N in this process and prints its figures, with machine-readable lines
+// ("RESULT ...", "PEAK ...") for the process that started it.
+int runOne(long long n) {
+    const auto setupStart = SteadyClock::now();
+    Road road(n);
+    road.setUp();
+    std::printf("N = %lld: set up in %.1f s\n", n, secondsSince(setupStart));
+    std::fflush(stdout);
+    const std::vector<StepResult> steps = road.runAll();
+    std::printf("  %-13s %9s %10s %10s %12s %7s %11s %9s\n", "step", "rows", "time s", "floor s", "rows/s",
+                "x floor", "longest gap", "peak MB");
+    for (const StepResult& s : steps) {
+        std::printf("  %-13s %9lld %10.3f %10.3f %12.0f %7.2f %9.0f ms %9.1f\n", s.name, s.rows, s.real, s.floor,
+                    static_cast<double>(s.rows) / s.real, s.real / s.floor, s.longestGap * 1000.0, s.peakKb / 1024.0);
+    }
+    const long long peak = road.memory().processPeakKb();
+    std::printf("  peak memory of the process: %.1f MB\n", peak / 1024.0);
+    for (const StepResult& s : steps)
+        std::printf("RESULT\t%s\t%lld\t%lld\t%.6f\t%.6f\t%.6f\t%lld\t%lld\n", s.name, n, s.rows, s.real, s.floor,
+                    s.longestGap, s.progressCalls, s.peakKb);
+    std::printf("PEAK\t%lld\t%lld\n", n, peak);
+    std::fflush(stdout);
+    return 0;
+}
+
+struct Parsed {
+    long long rows = 0;
+    double real = 0, floor = 0, gap = 0;
+    long long peakKb = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+
+    if (args.size() == 2 && args[0] == QLatin1String("--one")) {
+        bool ok = false;
+        const long long n = args[1].toLongLong(&ok);
+        if (!ok || n < 1) fail(QStringLiteral("N must be a whole number of at least 1"));
+        try {
+            return runOne(n);
+        } catch (const std::exception& e) {
+            fail(QString::fromUtf8(e.what()));
+        }
+    }
+
+    std::vector<long long> ns;
+    for (const QString& a : args) {
+        bool ok = false;
+        const long long n = a.toLongLong(&ok);
+        if (!ok || n < 1) {
+            std::fprintf(stderr, "usage: payment_road_bench [N ...]   (default: 1000 10000 100000)\n");
+            return 2;
+        }
+        ns.push_back(n);
+    }
+    if (ns.empty()) ns = {1000, 10000, 100000};
+
+    // step name -> N -> figures; the steps in road order.
+    std::vector<std::string> order;
+    std::map<std::string, std::map<long long, Parsed>> results;
+    std::map<long long, long long> peaks;
+    for (long long n : ns) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), QString::number(n)});
+        if (!child.waitForStarted()) fail(QStringLiteral("cannot start a run for N = %1").arg(n));
+        child.waitForFinished(-1);
+        const QString output = QString::fromUtf8(child.readAllStandardOutput());
+        for (const QString& line : output.split(QLatin1Char('\n'))) {
+            const QStringList f = line.split(QLatin1Char('\t'));
+            if (f.value(0) == QLatin1String("RESULT") && f.size() == 9) {
+                const std::string name = f[1].toStdString();
+                if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+                results[name][n] = {f[3].toLongLong(), f[4].toDouble(), f[5].toDouble(), f[6].toDouble(), f[8].toLongLong()};
+            } else if (f.value(0) == QLatin1String("PEAK") && f.size() == 3) {
+                peaks[n] = f[2].toLongLong();
+            } else if (!line.isEmpty()) {
+                std::printf("%s\n", line.toLocal8Bit().constData());
+            }
+        }
+        std::fflush(stdout);
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            fail(QStringLiteral("the run for N = %1 failed").arg(n));
+    }
+
+    // Summary: rows per second and ratio to the floor per N, and growth from the smallest N.
+    const long long smallest = *std::min_element(ns.begin(), ns.end());
+    std::printf("\nSummary (rows/s, x floor; growth = time at N / time at N=%lld)\n", smallest);
+    for (const std::string& name : order) {
+        std::printf("  %-13s", name.c_str());
+        for (long long n : ns) {
+            const Parsed& p = results[name][n];
+            std::printf("  N=%-7lld %9.0f/s %5.2fx", n, static_cast<double>(p.rows) / p.real, p.real / p.floor);
+            if (n != smallest && results[name].count(smallest))
+                std::printf(" growth %6.1f", p.real / results[name][smallest].real);
+        }
+        std::printf("\n");
+    }
+    for (long long n : ns) std::printf("  peak memory at N=%lld: %.1f MB\n", n, peaks[n] / 1024.0);
+    return 0;
+}
