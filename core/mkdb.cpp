@@ -1,6 +1,6 @@
-// payments_mkdb <main.db> <second.db>: creates both databases of a new program folder.
+// payments_mkdb <main.db> <second.db>: creates both databases of a new program folder, or brings
+// existing ones up to the latest schema in place, keeping their rows.
 #include <QCoreApplication>
-#include <QFile>
 #include <cstdio>
 
 #include "core/DbError.h"
@@ -15,7 +15,6 @@ int main(int argc, char** argv) {
     try {
         for (int i = 1; i <= 2; ++i) {
             const QString path = QString::fromLocal8Bit(argv[i]);
-            QFile::remove(path);
             payments::createDatabaseFile(path, i == 1 ? payments::SchemaSet::Main : payments::SchemaSet::Second);
         }
     } catch (const std::exception& e) {
