@@ -13,6 +13,7 @@
 #include <QTextStream>
 
 #include "core/Clock.h"
+#include "core/Cursor.h"
 #include "core/DbError.h"
 #include "core/Prompt.h"
 #include "core/Schema.h"
@@ -148,6 +149,20 @@ std::unique_ptr<Recordset> AddUPDate::query(const QString& sql, const QVariantLi
         rows.push_back(std::move(row));
     }
     return std::make_unique<Recordset>(this, singleTableOf(sql), columns, std::move(rows));
+}
+
+std::unique_ptr<Cursor> AddUPDate::cursor(const QString& sql, const QVariantList& params) {
+    QSqlDatabase db = database();
+    if (!db.isValid() || !db.isOpen())
+        throw DbError(QStringLiteral("3709"),
+                      QStringLiteral("The connection cannot be used to perform this operation. It is either "
+                                     "closed or invalid in this context."));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw errorOf(q.lastError());
+    bindAll(q, params);
+    if (!q.exec()) throw errorOf(q.lastError());
+    return std::make_unique<Cursor>(std::move(q));
 }
 
 QVariant AddUPDate::scalar(const QString& sql, const QVariantList& params) {

@@ -20,6 +20,7 @@
 
 namespace payments {
 
+class Cursor;
 class Prompt;
 
 inline const QString kDataSource = QStringLiteral("duriroviv");
@@ -74,6 +75,9 @@ public:
     // Bound statements: each value is a parameter, never part of the text. Throw DbError.
     int exec(const QString& sql, const QVariantList& params = {});
     std::unique_ptr<Recordset> query(const QString& sql, const QVariantList& params = {});
+    // The rows of a SELECT one at a time, forward only, without reading them into memory (for long
+    // lists turned into something else row by row). Throws DbError.
+    std::unique_ptr<Cursor> cursor(const QString& sql, const QVariantList& params = {});
     // The first column of the first row, or a null variant.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 

@@ -90,26 +90,42 @@ QVariant Recordset::field(const QString& name) const {
     return current().values[static_cast<size_t>(i)];
 }
 
-QString Recordset::text(const QString& name) const {
-    const QVariant v = field(name);
+QString fieldText(const QVariant& v) {
     if (v.isNull()) return {};
     if (v.typeId() == QMetaType::Double) return sqlNumber(v.toDouble());
     return v.toString();
 }
 
-double Recordset::number(const QString& name) const {
-    const QVariant v = field(name);
-    return v.isNull() ? 0.0 : v.toString().trimmed().toDouble();
+double fieldNumber(const QVariant& v) {
+    if (v.isNull()) return 0.0;
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            // The value its text would read back as, without going through the text.
+            return v.toDouble();
+        default:
+            return v.toString().trimmed().toDouble();
+    }
 }
 
-long long Recordset::integer(const QString& name) const { return std::llround(number(name)); }
+long long fieldInteger(const QVariant& v) { return std::llround(fieldNumber(v)); }
 
-bool Recordset::flag(const QString& name) const {
-    const QVariant v = field(name);
+bool fieldFlag(const QVariant& v) {
     if (v.isNull()) return false;
     const QString s = v.toString().trimmed().toLower();
     return !(s.isEmpty() || s == QLatin1String("0") || s == QLatin1String("false"));
 }
+
+QString Recordset::text(const QString& name) const { return fieldText(field(name)); }
+
+double Recordset::number(const QString& name) const { return fieldNumber(field(name)); }
+
+long long Recordset::integer(const QString& name) const { return fieldInteger(field(name)); }
+
+bool Recordset::flag(const QString& name) const { return fieldFlag(field(name)); }
 
 bool Recordset::Find(const QString& criteria) {
     static const QRegularExpression re(QStringLiteral(R"(^\s*\[?([A-Za-z0-9_ ]+?)\]?\s*=\s*(.*?)\s*$)"));

@@ -68,6 +68,14 @@ private:
     long long pos_ = 0;
 };
 
+// How a field value reads: null reads as "" and 0; a double as text without exponent or trailing
+// zeros; a number from its text (blanks around it ignored); a flag is false for null, "", "0" and
+// "false" in any case. Recordset and Cursor read their fields through these.
+QString fieldText(const QVariant& v);
+double fieldNumber(const QVariant& v);
+long long fieldInteger(const QVariant& v);
+bool fieldFlag(const QVariant& v);
+
 // The key columns of the system's tables, by which recordset edits find their row.
 // Tables without a declared key are matched on every column as read.
 QStringList tableKey(const QString& table);
