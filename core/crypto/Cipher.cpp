@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -106,6 +108,13 @@ public:
 
         powU_ = power(u_);
         powV_ = power(v_);
+        // When radix^v fits in a machine word, both halves and every round value (at most 12 bytes)
+        // fit in 128-bit integers, and the rounds run without BIGNUMs.
+        small_ = fitsInWord(v_);
+        if (small_) {
+            powU64_ = wordPower(u_);
+            powV64_ = wordPower(v_);
+        }
         // b = ceil(ceil(v * log2(radix)) / 8): the bytes of radix^v - 1, computed exactly.
         Bn top = newBn();
         check(BN_sub(top.get(), powV_.get(), BN_value_one()), "BN_sub");
@@ -143,6 +152,7 @@ public:
     }
 
     std::vector<unsigned> encrypt(const std::vector<unsigned>& x) {
+        if (small_) return encryptSmall(x);
         Bn a = toNumber(x, 0, u_), b = toNumber(x, u_, n_), y = newBn(), c = newBn();
         for (unsigned i = 0; i < 10; ++i) {
             roundValue(i, b.get(), y.get());
@@ -160,6 +170,7 @@ public:
     }
 
     std::vector<unsigned> decrypt(const std::vector<unsigned>& x) {
+        if (small_) return decryptSmall(x);
         Bn a = toNumber(x, 0, u_), b = toNumber(x, u_, n_), y = newBn(), c = newBn();
         for (int i = 9; i >= 0; --i) {
             roundValue(static_cast<unsigned>(i), a.get(), y.get());
@@ -177,6 +188,79 @@ public:
     }
 
 private:
+    __extension__ typedef unsigned __int128 Wide;
+
+    // Whether radix^m fits in 64 bits.
+    bool fitsInWord(std::size_t m) const {
+        std::uint64_t p = 1;
+        for (std::size_t k = 0; k < m; ++k) {
+            if (p > std::numeric_limits<std::uint64_t>::max() / radix_) return false;
+            p *= radix_;
+        }
+        return true;
+    }
+    std::uint64_t wordPower(std::size_t m) const {
+        std::uint64_t p = 1;
+        for (std::size_t k = 0; k < m; ++k) p *= radix_;
+        return p;
+    }
+    // NUM_radix of x[from, to) and STR_radix^m of value, in machine words.
+    std::uint64_t wordNumber(const std::vector<unsigned>& x, std::size_t from, std::size_t to) const {
+        std::uint64_t r = 0;
+        for (std::size_t i = from; i < to; ++i) r = r * radix_ + x[i];
+        return r;
+    }
+    void wordNumerals(std::uint64_t value, unsigned* out, std::size_t m) const {
+        for (std::size_t pos = m; pos > 0;) {
+            out[--pos] = static_cast<unsigned>(value % radix_);
+            value /= radix_;
+        }
+    }
+
+    // The same ten rounds as encrypt()/decrypt() on 64-bit halves.
+    std::vector<unsigned> encryptSmall(const std::vector<unsigned>& x) {
+        std::uint64_t a = wordNumber(x, 0, u_), b = wordNumber(x, u_, n_);
+        for (unsigned i = 0; i < 10; ++i) {
+            const std::uint64_t mod = (i % 2 == 0) ? powU64_ : powV64_;
+            const Wide y = roundValueSmall(i, b);
+            const auto c = static_cast<std::uint64_t>((Wide(a) + y % mod) % mod);
+            a = b;
+            b = c;
+        }
+        std::vector<unsigned> out(n_);
+        wordNumerals(a, out.data(), u_);
+        wordNumerals(b, out.data() + u_, v_);
+        return out;
+    }
+
+    std::vector<unsigned> decryptSmall(const std::vector<unsigned>& x) {
+        std::uint64_t a = wordNumber(x, 0, u_), b = wordNumber(x, u_, n_);
+        for (int i = 9; i >= 0; --i) {
+            const std::uint64_t mod = (i % 2 == 0) ? powU64_ : powV64_;
+            const Wide y = roundValueSmall(static_cast<unsigned>(i), a);
+            const auto c = static_cast<std::uint64_t>((Wide(b) + mod - y % mod) % mod);
+            b = a;
+            a = c;
+        }
+        std::vector<unsigned> out(n_);
+        wordNumerals(a, out.data(), u_);
+        wordNumerals(b, out.data() + u_, v_);
+        return out;
+    }
+
+    // y = NUM(S) for round i over the half `half`, with b and d at most 8 and 12 bytes.
+    Wide roundValueSmall(unsigned i, std::uint64_t half) {
+        std::uint8_t* numB = pq_.data() + roundByte_ + 1;
+        for (std::size_t k = b_; k > 0; --k) {
+            numB[k - 1] = static_cast<std::uint8_t>(half);
+            half >>= 8;
+        }
+        roundBytes(i);
+        Wide y = 0;
+        for (std::size_t k = 0; k < d_; ++k) y = (y << 8) | s_[k];
+        return y;
+    }
+
     Bn power(std::size_t m) {
         Bn r = newBn(), e = newBn(), base = newBn();
         check(BN_set_word(base.get(), radix_), "BN_set_word");
@@ -220,8 +304,14 @@ private:
 
     // y = NUM(S) for round i over the half `half`.
     void roundValue(unsigned i, const BIGNUM* half, BIGNUM* y) {
-        pq_[roundByte_] = static_cast<std::uint8_t>(i);
         if (BN_bn2binpad(half, pq_.data() + roundByte_ + 1, static_cast<int>(b_)) < 0) openSslFailure("BN_bn2binpad");
+        roundBytes(i);
+        if (!BN_bin2bn(s_.data(), static_cast<int>(d_), y)) openSslFailure("BN_bin2bn");
+    }
+
+    // S for round i, with [NUM(B)]^b already in place at the end of P || Q.
+    void roundBytes(unsigned i) {
+        pq_[roundByte_] = static_cast<std::uint8_t>(i);
 
         // R = PRF(P || Q): CBC-MAC with a zero IV, continued from the fixed blocks.
         std::array<std::uint8_t, 16> r = fixedMac_;
@@ -239,7 +329,6 @@ private:
             for (int k = 0; k < 8; ++k) blk[15 - k] ^= static_cast<std::uint8_t>(j >> (8 * k));
         }
         if (extra) aes_.encrypt(s_.data() + 16, s_.data() + 16, extra);
-        if (!BN_bin2bn(s_.data(), static_cast<int>(d_), y)) openSslFailure("BN_bin2bn");
     }
 
     AesEcb aes_;
@@ -254,6 +343,8 @@ private:
     std::size_t fixedBlocks_ = 0;
     std::array<std::uint8_t, 16> fixedMac_{};
     std::vector<std::uint8_t> s_;
+    bool small_ = false;
+    std::uint64_t powU64_ = 0, powV64_ = 0;
 };
 
 void checkNumerals(const std::vector<unsigned>& numerals, unsigned radix) {
@@ -329,17 +420,41 @@ std::array<std::uint8_t, 32> Cipher::deriveKey(const QString& key) {
 
 std::uint64_t Cipher::keyDerivations() { return g_keyDerivations.load(std::memory_order_relaxed); }
 
+// The FF1 set-ups of one key, by text length. Lengths up to kCachedLengths are kept; longer texts
+// (rare) get a set-up of their own each time.
+struct Cipher::Engines {
+    static constexpr std::size_t kCachedLengths = 512;
+    explicit Engines(const std::array<std::uint8_t, 32>& key) : aesKey(key.begin(), key.end()) {}
+    std::vector<std::uint8_t> aesKey;
+    std::mutex mutex;
+    std::map<std::size_t, std::unique_ptr<Ff1>> byLength;
+};
+
 void Cipher::setKey(const QString& key) {
     if (hasKey_ && key == key_) return;
     const std::array<std::uint8_t, 32> aesKey = deriveKey(key);
     std::array<std::uint8_t, 16> block{};
     AesEcb aes(keyBytes(aesKey));
     aes.encrypt(block.data(), block.data(), 1);
+    auto engines = std::make_shared<Engines>(aesKey);
     // Only commit once everything has succeeded, so a failure leaves the old key in place.
     aesKey_ = aesKey;
     oneCharShift_ = block[0] % kAlphabetSize;
     key_ = key;
+    engines_ = std::move(engines);
     hasKey_ = true;
+}
+
+std::vector<unsigned> Cipher::run(const std::vector<unsigned>& numerals, bool encrypt) const {
+    const std::size_t n = numerals.size();
+    if (n > Engines::kCachedLengths) {
+        Ff1 ff1(engines_->aesKey, kAlphabetSize, {}, n);
+        return encrypt ? ff1.encrypt(numerals) : ff1.decrypt(numerals);
+    }
+    std::lock_guard<std::mutex> lock(engines_->mutex);
+    std::unique_ptr<Ff1>& ff1 = engines_->byLength[n];
+    if (!ff1) ff1 = std::make_unique<Ff1>(engines_->aesKey, kAlphabetSize, std::vector<std::uint8_t>{}, n);
+    return encrypt ? ff1->encrypt(numerals) : ff1->decrypt(numerals);
 }
 
 QString Cipher::encipher(const QString& plain) const {
@@ -350,7 +465,7 @@ QString Cipher::encipher(const QString& plain) const {
         x[0] = (x[0] + static_cast<unsigned>(oneCharShift_)) % kAlphabetSize;
         return fromAlphabet(x);
     }
-    return fromAlphabet(ff1Encrypt(keyBytes(aesKey_), kAlphabetSize, {}, x));
+    return fromAlphabet(run(x, true));
 }
 
 QString Cipher::decipher(const QString& enciphered) const {
@@ -361,7 +476,7 @@ QString Cipher::decipher(const QString& enciphered) const {
         x[0] = (x[0] + kAlphabetSize - static_cast<unsigned>(oneCharShift_)) % kAlphabetSize;
         return fromAlphabet(x);
     }
-    return fromAlphabet(ff1Decrypt(keyBytes(aesKey_), kAlphabetSize, {}, x));
+    return fromAlphabet(run(x, false));
 }
 
 }  // namespace payments

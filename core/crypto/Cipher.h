@@ -12,10 +12,15 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace payments {
 
+// A Cipher keeps, per text length, the FF1 set-up for its key (AES key schedule, powers of the
+// radix, the fixed part of the round input), so enciphering many texts of one length (account
+// numbers, dispatch blocks) pays for the set-up once. A Cipher may be used from several threads;
+// its calls are serialised. Copies share the set-up until one of them changes its key.
 class Cipher {
 public:
     Cipher() = default;
@@ -37,8 +42,12 @@ public:
     static std::uint64_t keyDerivations();
 
 private:
+    struct Engines;
+    std::vector<unsigned> run(const std::vector<unsigned>& numerals, bool encrypt) const;
+
     QString key_;
     bool hasKey_ = false;
+    std::shared_ptr<Engines> engines_;
     std::array<std::uint8_t, 32> aesKey_{};
     int oneCharShift_ = 0;
 };
