@@ -1,6 +1,7 @@
 #include "batch/AddToBatch.h"
 
 #include "core/AddUPDate.h"
+#include "core/Cursor.h"
 #include "core/DbError.h"
 #include "core/Progress.h"
 #include "core/Prompt.h"
@@ -20,28 +21,42 @@ struct Refused {
 
 std::vector<BatchRow> templateBatchRows(AddUPDate& db, const ChosenTemplate& chosen, const QString& glAccount,
                                         const QString& slipTransCode) {
+    NullProgress none;
+    long long read = 0;
+    return templateBatchRows(db, chosen, glAccount, slipTransCode, none, read);
+}
+
+std::vector<BatchRow> templateBatchRows(AddUPDate& db, const ChosenTemplate& chosen, const QString& glAccount,
+                                        const QString& slipTransCode, Progress& progress, long long& read) {
     std::vector<BatchRow> rows;
-    auto rs = templatePayees(db, chosen.code);
-    rows.reserve(static_cast<size_t>(rs->RecordCount()));
-    for (; !rs->isEOF(); rs->MoveNext()) {
+    if (chosen.code.isEmpty()) return rows;  // an empty code selects no payee
+    // The template's payees as templatePayees() selects them, read one at a time, only the
+    // columns a batch row is made of.
+    auto rs = db.cursor(QStringLiteral("SELECT TeacherName, BankCode, BranchCode, AccountNo, Amount FROM tbl_Customer "
+                                       "WHERE %1 ORDER BY TeacherCode")
+                            .arg(templatePayeesCondition()),
+                        templatePayeesParams(chosen.code));
+    const QString glPadded = padAccount(glAccount);
+    while (rs->next()) {
         BatchRow r;
         r.Type = kBatchTemplate;
         r.DC = QStringLiteral("C");
-        r.amount = toCents(rs->number(QStringLiteral("Amount")));
-        r.TransPerticular = rs->text(QStringLiteral("TeacherName")).left(20);
+        r.amount = toCents(rs->number(4));
+        r.TransPerticular = rs->text(0).left(20);
         r.BankTransPerticular = chosen.name;
-        r.BankCode = rs->text(QStringLiteral("BankCode"));
-        r.BranchCode = rs->text(QStringLiteral("BranchCode"));
+        r.BankCode = rs->text(1);
+        r.BranchCode = rs->text(2);
         r.SlipTransCode = slipTransCode;
         r.Authorised = false;
-        const QString account = padAccount(rs->text(QStringLiteral("AccountNo")));
+        const QString account = padAccount(rs->text(3));
         if (r.BankCode == kHomeBankCode) {
             r.AccountNumber2 = account;
         } else {
-            r.AccountNumber2 = padAccount(glAccount);
+            r.AccountNumber2 = glPadded;
             r.DestinationAccount2 = account;
         }
         rows.push_back(std::move(r));
+        progress.step(++read);
     }
     return rows;
 }
@@ -75,11 +90,17 @@ AddToBatchResult addTemplatesToBatch(AddUPDate& db, Prompt& prompt, Progress& pr
         }
 
         // Read everything first, so the rows can be counted and checked before anything changes.
+        long long payees = 0;
+        for (const ChosenTemplate& t : templates) payees += countTemplatePayees(db, t.code);
+        progress.start(QStringLiteral("Reading the payees"), payees);
         std::vector<BatchRow> rows;
+        rows.reserve(static_cast<size_t>(payees));
+        long long read = 0;
         for (const ChosenTemplate& t : templates) {
-            std::vector<BatchRow> more = templateBatchRows(db, t, glAccount, slipTransCode);
+            std::vector<BatchRow> more = templateBatchRows(db, t, glAccount, slipTransCode, progress, read);
             rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
         }
+        progress.finish();
         if (glAccount.isEmpty())
             for (const BatchRow& r : rows)
                 if (!r.DestinationAccount2.isEmpty())

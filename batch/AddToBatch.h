@@ -32,9 +32,12 @@ struct ChosenTemplate {
 };
 
 // The batch rows for one template's payees (read from tbl_Customer), in payee-code order.
-// glAccount and slipTransCode come from the customer's parameter row.
+// glAccount and slipTransCode come from the customer's parameter row. With a progress, each payee
+// read is a step of it (the caller starts and finishes it).
 std::vector<BatchRow> templateBatchRows(AddUPDate& db, const ChosenTemplate& chosen, const QString& glAccount,
                                         const QString& slipTransCode);
+std::vector<BatchRow> templateBatchRows(AddUPDate& db, const ChosenTemplate& chosen, const QString& glAccount,
+                                        const QString& slipTransCode, Progress& progress, long long& read);
 
 struct AddToBatchResult {
     enum class Outcome {

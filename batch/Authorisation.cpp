@@ -5,6 +5,7 @@
 
 #include "batch/BatchTable.h"
 #include "core/AddUPDate.h"
+#include "core/Cursor.h"
 #include "core/DbError.h"
 #include "core/Progress.h"
 #include "core/Recordset.h"
@@ -13,32 +14,45 @@
 namespace payments {
 
 void Authorisation::load() {
+    NullProgress none;
+    load(none);
+}
+
+void Authorisation::load(Progress& progress) {
     rows_.clear();
     totalAtOpening_ = 0;
-    auto rs = db_.query(QStringLiteral("SELECT * FROM tbl_Transaction WHERE Type = ? OR Type = ? ORDER BY RecNo"),
-                        {kBatchManual, kBatchTemplate});
+    const QVariantList types = {kBatchManual, kBatchTemplate};
+    progress.start(QStringLiteral("Reading the batch"),
+                   db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Transaction WHERE Type = ? OR Type = ?"), types)
+                       .toLongLong());
+    auto rs = db_.cursor(QStringLiteral("SELECT RecNo, Type, AccountNumber, DestinationAccount, Amount, BankCode, "
+                                        "BranchCode, TransPerticular, BankTransPerticular, Authorised "
+                                        "FROM tbl_Transaction WHERE Type = ? OR Type = ? ORDER BY RecNo"),
+                         types);
     const Cipher& cipher = accountCipher();
-    for (; !rs->isEOF(); rs->MoveNext()) {
-        const double stored = rs->number(QStringLiteral("Amount"));
-        const Cents amount = toCents(stored);
+    long long read = 0;
+    while (rs->next()) {
+        progress.step(++read);
+        const Cents amount = toCents(rs->number(4));
         if (amount == 0) continue;
         AuthorisationRow r;
-        r.RecNo = rs->integer(QStringLiteral("RecNo"));
-        r.particular = rs->text(QStringLiteral("BankTransPerticular"));
-        r.name = rs->text(QStringLiteral("TransPerticular"));
-        const QString destination = rs->text(QStringLiteral("DestinationAccount"));
-        r.storedAccountNumber = rs->text(QStringLiteral("AccountNumber"));
+        r.RecNo = rs->integer(0);
+        r.type = rs->text(1);
+        r.storedAccountNumber = rs->text(2);
+        const QString destination = rs->text(3);
         r.account = (!destination.isEmpty() && destination != QLatin1String(" ")) ? cipher.decipher(destination)
                                                                                  : cipher.decipher(r.storedAccountNumber);
-        r.bankCode = rs->text(QStringLiteral("BankCode"));
-        r.branchCode = rs->text(QStringLiteral("BranchCode"));
         r.amount = amount;
-        r.type = rs->text(QStringLiteral("Type"));
-        r.storedAuthorised = rs->flag(QStringLiteral("Authorised"));
+        r.bankCode = rs->text(5);
+        r.branchCode = rs->text(6);
+        r.name = rs->text(7);
+        r.particular = rs->text(8);
+        r.storedAuthorised = rs->flag(9);
         r.ticked = r.storedAuthorised;
         if (r.storedAuthorised) totalAtOpening_ += amount;
         rows_.push_back(std::move(r));
     }
+    progress.finish();
 }
 
 void Authorisation::setTicked(int row, bool ticked) {

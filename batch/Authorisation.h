@@ -40,8 +40,9 @@ class Authorisation {
 public:
     explicit Authorisation(AddUPDate& db) : db_(db) {}
 
-    // Reads the batch (throws DbError).
+    // Reads the batch (throws DbError), reporting the rows read through the progress.
     void load();
+    void load(Progress& progress);
 
     const std::vector<AuthorisationRow>& rows() const { return rows_; }
     // Sum of the amounts of the rows authorised when the list was read.

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include "core/AddUPDate.h"
+#include "core/Cursor.h"
 #include "core/DbError.h"
 #include "core/Progress.h"
 #include "core/Prompt.h"
@@ -108,40 +109,62 @@ void BatchWriter::addAll(const std::vector<BatchRow>& rows, Progress& progress, 
     progress.finish();
 }
 
-std::vector<StoredBatchRow> readBatch(AddUPDate& db, const QStringList& types) {
-    QString sql = QStringLiteral("SELECT * FROM tbl_Transaction");
+namespace {
+
+// " WHERE Type=? OR Type=? ..." for the given types, or nothing for every row.
+QString typeCondition(const QStringList& types, QVariantList& params) {
+    if (types.isEmpty()) return {};
+    QStringList marks;
+    for (const QString& t : types) {
+        marks << QStringLiteral("Type=?");
+        params << t;
+    }
+    return QStringLiteral(" WHERE ") + marks.join(QStringLiteral(" OR "));
+}
+
+}  // namespace
+
+void forEachBatchRow(AddUPDate& db, const QStringList& types, const std::function<bool(const StoredBatchRow&)>& fn) {
     QVariantList params;
-    if (!types.isEmpty()) {
-        QStringList marks;
-        for (const QString& t : types) {
-            marks << QStringLiteral("Type=?");
-            params << t;
-        }
-        sql += QStringLiteral(" WHERE ") + marks.join(QStringLiteral(" OR "));
-    }
-    sql += QStringLiteral(" ORDER BY RecNo");
-    auto rs = db.query(sql, params);
+    // Only the columns a stored row is made of: the plain account copies are not read.
+    auto rows = db.cursor(QStringLiteral("SELECT RecNo, Type, AccountNumber, DestinationAccount, DC, Amount, BankCode, "
+                                         "BranchCode, TransPerticular, BankTransPerticular, SlipTransCode, Authorised "
+                                         "FROM tbl_Transaction") +
+                              typeCondition(types, params) + QStringLiteral(" ORDER BY RecNo"),
+                          params);
     const Cipher& cipher = accountCipher();
-    std::vector<StoredBatchRow> rows;
-    rows.reserve(static_cast<size_t>(rs->RecordCount()));
-    for (; !rs->isEOF(); rs->MoveNext()) {
-        StoredBatchRow r;
-        r.RecNo = rs->integer(QStringLiteral("RecNo"));
-        r.Type = rs->text(QStringLiteral("Type"));
-        r.AccountNumber = cipher.decipher(rs->text(QStringLiteral("AccountNumber")));
-        const QString dest = rs->text(QStringLiteral("DestinationAccount"));
-        if (!dest.isEmpty() && dest != QLatin1String(" ")) r.DestinationAccount = cipher.decipher(dest);
-        r.DC = rs->text(QStringLiteral("DC"));
-        r.amount = toCents(rs->number(QStringLiteral("Amount")));
-        r.BankCode = rs->text(QStringLiteral("BankCode"));
-        r.BranchCode = rs->text(QStringLiteral("BranchCode"));
-        r.TransPerticular = rs->text(QStringLiteral("TransPerticular"));
-        r.BankTransPerticular = rs->text(QStringLiteral("BankTransPerticular"));
-        r.SlipTransCode = rs->text(QStringLiteral("SlipTransCode"));
-        r.Authorised = rs->flag(QStringLiteral("Authorised"));
-        rows.push_back(std::move(r));
+    StoredBatchRow r;
+    while (rows->next()) {
+        r.RecNo = rows->integer(0);
+        r.Type = rows->text(1);
+        r.AccountNumber = cipher.decipher(rows->text(2));
+        const QString dest = rows->text(3);
+        r.DestinationAccount = (!dest.isEmpty() && dest != QLatin1String(" ")) ? cipher.decipher(dest) : QString();
+        r.DC = rows->text(4);
+        r.amount = toCents(rows->number(5));
+        r.BankCode = rows->text(6);
+        r.BranchCode = rows->text(7);
+        r.TransPerticular = rows->text(8);
+        r.BankTransPerticular = rows->text(9);
+        r.SlipTransCode = rows->text(10);
+        r.Authorised = rows->flag(11);
+        if (!fn(r)) return;
     }
+}
+
+std::vector<StoredBatchRow> readBatch(AddUPDate& db, const QStringList& types) {
+    std::vector<StoredBatchRow> rows;
+    forEachBatchRow(db, types, [&rows](const StoredBatchRow& r) {
+        rows.push_back(r);
+        return true;
+    });
     return rows;
+}
+
+long long countBatch(AddUPDate& db, const QStringList& types) {
+    QVariantList params;
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Transaction") + typeCondition(types, params), params)
+        .toLongLong();
 }
 
 }  // namespace payments

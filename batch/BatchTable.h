@@ -22,6 +22,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -141,5 +142,11 @@ struct StoredBatchRow {
 // account columns deciphered. A DestinationAccount that is null, empty or a single blank reads as
 // empty.
 std::vector<StoredBatchRow> readBatch(AddUPDate& db, const QStringList& types = {});
+// The same rows, in the same order and read the same way, handed to fn one at a time and not kept
+// (a long batch is read without holding it in memory); reading stops when fn returns false.
+// Throws DbError, and std::invalid_argument when a stored account cannot be deciphered.
+void forEachBatchRow(AddUPDate& db, const QStringList& types, const std::function<bool(const StoredBatchRow&)>& fn);
+// The number of rows of the given batch types (all when empty).
+long long countBatch(AddUPDate& db, const QStringList& types = {});
 
 }  // namespace payments

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "batch/BatchTable.h"
@@ -232,15 +233,17 @@ DispatchOutcome Dispatch::Salary(const DispatchOptions& options) {
                 QStringLiteral("Invalid originating account-     %1\nAn originating account has up to 12 digits.")
                     .arg(options.originatingAccount));
 
-        // 4. Every payment checked against its positions before anything is written.
-        const std::vector<StoredBatchRow> rows = readBatch(db_, {letters[0], letters[1], letters[2]});
-        std::vector<dispatch::Payment> payments;
-        payments.reserve(rows.size());
-        progress.start(QStringLiteral("Checking the payments"), static_cast<long long>(rows.size()));
+        // 4. Every payment checked against its positions before anything is written. The rows are
+        //    read one at a time and only their finished plain blocks are kept, so a long batch
+        //    needs little memory.
+        const QStringList types = {letters[0], letters[1], letters[2]};
+        std::vector<QString> blocks;
+        std::optional<QString> refusal;
+        progress.start(QStringLiteral("Checking the payments"), countBatch(db_, types));
         long long seen = 0;
-        for (const StoredBatchRow& row : rows) {
+        forEachBatchRow(db_, types, [&](const StoredBatchRow& row) {
             progress.step(++seen);
-            if (!row.Authorised || row.amount == 0) continue;
+            if (!row.Authorised || row.amount == 0) return true;
             dispatch::Payment p;
             p.account = internalAccount(account12(row.AccountNumber), glAccount, originating);
             p.dc = row.DC;
@@ -256,16 +259,17 @@ DispatchOutcome Dispatch::Salary(const DispatchOptions& options) {
             }
             p.bankTransPerticular = row.BankTransPerticular.trimmed();
             try {
-                dispatch::paymentBlock(p);
+                blocks.push_back(dispatch::paymentBlock(p));
             } catch (const dispatch::FormatError& e) {
-                return refuse(
-                    QStringLiteral("Payment record %1 cannot be written: %2.").arg(row.RecNo).arg(e.message()));
+                refusal = QStringLiteral("Payment record %1 cannot be written: %2.").arg(row.RecNo).arg(e.message());
+                return false;
             }
             ++out.payments;
             if (p.interbank) ++out.interbank;
             out.total += p.amount;
-            payments.push_back(std::move(p));
-        }
+            return true;
+        });
+        if (refusal) return refuse(*refusal);
 
         // 5. The commission, and the closing blocks' fields.
         const CommissionRates rates = commissionRates(commision);
@@ -336,8 +340,8 @@ DispatchOutcome Dispatch::Salary(const DispatchOptions& options) {
             return true;
         };
         if (!write(dispatch::headerBlock(out.fileCode, customer))) return out;
-        for (const dispatch::Payment& p : payments)
-            if (!write(dispatch::paymentBlock(p))) return out;
+        for (const QString& block : blocks)
+            if (!write(block)) return out;
         for (const auto& c : closings)
             if (!write(dispatch::closingBlock(c))) return out;
 
