@@ -14,8 +14,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -172,9 +172,7 @@ private:
 
 // ----- plain engine helpers for the floors -----
 
-DbError errorOf(const QSqlQuery& q) {
-    return DbError(q.lastError().nativeErrorCode(), q.lastError().text());
-}
+DbError errorOf(const QSqlQuery& q) { return DbError(q.lastError().nativeErrorCode(), q.lastError().text()); }
 
 QSqlQuery prepared(AddUPDate& db, const QString& sql) {
     QSqlQuery q(db.database());
@@ -238,7 +236,8 @@ const Branch kOtherBranches[] = {{"7010", "Northern Commercial Bank", "001", "Ma
 // Every fifth payee (and slip line) is at another bank.
 bool interbankAt(long long i) { return i % 5 == 4; }
 const Branch& branchAt(long long i) {
-    return interbankAt(i) ? kOtherBranches[(i / 5) % std::size(kOtherBranches)] : kHomeBranches[i % std::size(kHomeBranches)];
+    return interbankAt(i) ? kOtherBranches[(i / 5) % std::size(kOtherBranches)]
+                          : kHomeBranches[i % std::size(kHomeBranches)];
 }
 QString ownCode(long long i) { return QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')); }
 QString accountAt(long long i) {
@@ -267,10 +266,12 @@ public:
         // the first ODBC call of this process.
         qputenv("ODBCINI", (root_ + QStringLiteral("/odbc.ini")).toUtf8());
         copyFolder_ = root_ + QStringLiteral("/home");
-        for (const char* d : {"DBase", "Down", "infiles", "home"}) QDir().mkpath(root_ + QLatin1Char('/') + QLatin1String(d));
+        for (const char* d : {"DBase", "Down", "infiles", "home"})
+            QDir().mkpath(root_ + QLatin1Char('/') + QLatin1String(d));
         createDatabaseFile(root_ + QStringLiteral("/DBase/CustomerSal.db"), SchemaSet::Main);
         QFile marker(root_ + QStringLiteral("/ODBC.txt"));
-        if (!marker.open(QIODevice::WriteOnly) || marker.write("Y\n") != 2) fail(QStringLiteral("cannot write ODBC.txt"));
+        if (!marker.open(QIODevice::WriteOnly) || marker.write("Y\n") != 2)
+            fail(QStringLiteral("cannot write ODBC.txt"));
         marker.close();
         db_ = std::make_unique<AddUPDate>(ProgramFolder(root_), prompt_);
         if (!db_->Connect()) fail(QStringLiteral("connect: ") + prompt_.shown().value(0));
@@ -285,7 +286,8 @@ public:
     void setUp() {
         AddUPDate& db = *db_;
         Transaction tx(db);
-        db.exec(QStringLiteral("INSERT INTO tbl_Perticular (Code, Perticular) VALUES (?, ?)"), {kTemplateCode, kTemplateName});
+        db.exec(QStringLiteral("INSERT INTO tbl_Perticular (Code, Perticular) VALUES (?, ?)"),
+                {kTemplateCode, kTemplateName});
         QSqlQuery ins = prepared(db, QStringLiteral("INSERT INTO tbl_Customer (TeacherCode, TeacherName, BankCode, "
                                                     "BankName, BranchCode, BranchName, AccountNo, Amount) "
                                                     "VALUES (?, ?, ?, ?, ?, ?, ?, 0)"));
@@ -435,13 +437,15 @@ private:
             fail(QStringLiteral("add to batch: %1 rows added of %2").arg(res.rowsAdded).arg(n_));
 
         // Floor: read the payees, one INSERT per row with the account numbers enciphered.
-        const QString gl = padAccount(db_->scalar(QStringLiteral("SELECT GLAccount FROM tbl_CustomerParameter")).toString());
+        const QString gl =
+            padAccount(db_->scalar(QStringLiteral("SELECT GLAccount FROM tbl_CustomerParameter")).toString());
         r.floor = timeFloor([&] {
             const Cipher& cipher = accountCipher();
             Transaction tx(*db_);
-            QSqlQuery read = prepared(*db_, QStringLiteral("SELECT TeacherName, BankCode, BranchCode, AccountNo, Amount "
-                                                           "FROM tbl_Customer WHERE TeacherCode >= ? AND TeacherCode < ? "
-                                                           "ORDER BY TeacherCode"));
+            QSqlQuery read =
+                prepared(*db_, QStringLiteral("SELECT TeacherName, BankCode, BranchCode, AccountNo, Amount "
+                                              "FROM tbl_Customer WHERE TeacherCode >= ? AND TeacherCode < ? "
+                                              "ORDER BY TeacherCode"));
             read.bindValue(0, kTemplateCode);
             read.bindValue(1, QStringLiteral("U"));
             run(read);
@@ -470,7 +474,7 @@ private:
         long long stored = 0;
         timeReal(r, [&] {
             Authorisation auth(*db_);
-            auth.load();
+            auth.load(progress_);
             auth.selectAll();
             stored = auth.store(progress_);
         });
@@ -481,7 +485,8 @@ private:
         r.floor = timeFloor([&] {
             Transaction tx(*db_);
             std::vector<long long> recNos;
-            QSqlQuery read = prepared(*db_, QStringLiteral("SELECT RecNo FROM tbl_Transaction WHERE Type = 'C' ORDER BY RecNo"));
+            QSqlQuery read =
+                prepared(*db_, QStringLiteral("SELECT RecNo FROM tbl_Transaction WHERE Type = 'C' ORDER BY RecNo"));
             run(read);
             while (read.next()) recNos.push_back(read.value(0).toLongLong());
             QSqlQuery q = prepared(*db_, QStringLiteral("UPDATE tbl_Transaction SET Authorised = 1 WHERE RecNo = ?"));
@@ -561,10 +566,11 @@ private:
             QFile copy(copyFolder_ + QStringLiteral("/floor.txt"));
             if (!file.open(QIODevice::WriteOnly) || !copy.open(QIODevice::WriteOnly))
                 throw std::runtime_error("cannot write the floor's files");
-            QSqlQuery read = prepared(*db_, QStringLiteral("SELECT AccountNumber2, DestinationAccount2, DC, Amount, "
-                                                           "BankCode, BranchCode, TransPerticular, BankTransPerticular, "
-                                                           "SlipTransCode FROM tbl_Transaction WHERE Authorised = 1 "
-                                                           "AND (Type = ? OR Type = ?) ORDER BY RecNo"));
+            QSqlQuery read =
+                prepared(*db_, QStringLiteral("SELECT AccountNumber2, DestinationAccount2, DC, Amount, "
+                                              "BankCode, BranchCode, TransPerticular, BankTransPerticular, "
+                                              "SlipTransCode FROM tbl_Transaction WHERE Authorised = 1 "
+                                              "AND (Type = ? OR Type = ?) ORDER BY RecNo"));
             read.bindValue(0, QStringLiteral("A"));
             read.bindValue(1, QStringLiteral("C"));
             run(read);
@@ -643,8 +649,8 @@ int runOne(long long n) {
     std::printf("N = %lld: set up in %.1f s\n", n, secondsSince(setupStart));
     std::fflush(stdout);
     const std::vector<StepResult> steps = road.runAll();
-    std::printf("  %-13s %9s %10s %10s %12s %7s %11s %9s\n", "step", "rows", "time s", "floor s", "rows/s",
-                "x floor", "longest gap", "peak MB");
+    std::printf("  %-13s %9s %10s %10s %12s %7s %11s %9s\n", "step", "rows", "time s", "floor s", "rows/s", "x floor",
+                "longest gap", "peak MB");
     for (const StepResult& s : steps) {
         std::printf("  %-13s %9lld %10.3f %10.3f %12.0f %7.2f %9.0f ms %9.1f\n", s.name, s.rows, s.real, s.floor,
                     static_cast<double>(s.rows) / s.real, s.real / s.floor, s.longestGap * 1000.0, s.peakKb / 1024.0);
@@ -710,7 +716,8 @@ int main(int argc, char** argv) {
             if (f.value(0) == QLatin1String("RESULT") && f.size() == 9) {
                 const std::string name = f[1].toStdString();
                 if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
-                results[name][n] = {f[3].toLongLong(), f[4].toDouble(), f[5].toDouble(), f[6].toDouble(), f[8].toLongLong()};
+                results[name][n] = {f[3].toLongLong(), f[4].toDouble(), f[5].toDouble(), f[6].toDouble(),
+                                    f[8].toLongLong()};
             } else if (f.value(0) == QLatin1String("PEAK") && f.size() == 3) {
                 peaks[n] = f[2].toLongLong();
             } else if (!line.isEmpty()) {
