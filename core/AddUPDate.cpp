@@ -165,6 +165,37 @@ std::unique_ptr<Cursor> AddUPDate::cursor(const QString& sql, const QVariantList
     return std::make_unique<Cursor>(std::move(q));
 }
 
+void AddUPDate::forEachByKey(const QString& columns, const QString& from, const QString& condition,
+                             const QVariantList& params, const QString& key,
+                             const std::function<bool(const Cursor&)>& fn) {
+    constexpr int kRowsPerRead = 5000;
+    // The key is read as one more column after the caller's, to start the next part after it.
+    const QString select = QStringLiteral("SELECT %1, %2 FROM %3").arg(columns, key, from);
+    const QString where = condition.isEmpty() ? QString() : QStringLiteral("(%1)").arg(condition);
+    const QString order = QStringLiteral(" ORDER BY %1 LIMIT %2").arg(key).arg(kRowsPerRead);
+    QVariant last;
+    for (bool first = true;; first = false) {
+        QString sql = select;
+        QVariantList binds = params;
+        if (!first) {
+            sql += QStringLiteral(" WHERE ") + (where.isEmpty() ? QString() : where + QStringLiteral(" AND ")) + key +
+                   QStringLiteral(" > ?");
+            binds << last;
+        } else if (!where.isEmpty()) {
+            sql += QStringLiteral(" WHERE ") + where;
+        }
+        auto part = cursor(sql + order, binds);
+        const int keyColumn = part->columnCount() - 1;
+        int rows = 0;
+        while (part->next()) {
+            ++rows;
+            last = part->value(keyColumn);
+            if (!fn(*part)) return;
+        }
+        if (rows < kRowsPerRead) return;
+    }
+}
+
 QVariant AddUPDate::scalar(const QString& sql, const QVariantList& params) {
     auto rs = query(sql, params);
     if (rs->isEOF() || rs->columns().isEmpty()) return {};

@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 #include "core/ProgramFolder.h"
@@ -78,6 +79,15 @@ public:
     // The rows of a SELECT one at a time, forward only, without reading them into memory (for long
     // lists turned into something else row by row). Throws DbError.
     std::unique_ptr<Cursor> cursor(const QString& sql, const QVariantList& params = {});
+    // The rows of "SELECT <columns> FROM <from> [WHERE <condition>]" in the order of <key>, a unique
+    // column that is never null, read a few thousand at a time and handed to fn one by one (columns
+    // by index, as listed); reading stops when fn returns false. The ODBC driver reads a whole
+    // result into memory before it hands over the first row, so one SELECT over a long table would
+    // keep the caller waiting without a sign of progress and hold every row at once. Each part is
+    // a SELECT of its own: a caller that needs one consistent view of a table that another program
+    // may change reads inside a Transaction. Throws DbError.
+    void forEachByKey(const QString& columns, const QString& from, const QString& condition, const QVariantList& params,
+                      const QString& key, const std::function<bool(const Cursor&)>& fn);
     // The first column of the first row, or a null variant.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
