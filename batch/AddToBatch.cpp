@@ -30,34 +30,33 @@ std::vector<BatchRow> templateBatchRows(AddUPDate& db, const ChosenTemplate& cho
                                         const QString& slipTransCode, Progress& progress, long long& read) {
     std::vector<BatchRow> rows;
     if (chosen.code.isEmpty()) return rows;  // an empty code selects no payee
-    // The template's payees as templatePayees() selects them, read one at a time, only the
-    // columns a batch row is made of.
-    auto rs = db.cursor(QStringLiteral("SELECT TeacherName, BankCode, BranchCode, AccountNo, Amount FROM tbl_Customer "
-                                       "WHERE %1 ORDER BY TeacherCode")
-                            .arg(templatePayeesCondition()),
-                        templatePayeesParams(chosen.code));
+    // The template's payees as templatePayees() selects them, in payee-code order, a few thousand at
+    // a time, only the columns a batch row is made of.
     const QString glPadded = padAccount(glAccount);
-    while (rs->next()) {
-        BatchRow r;
-        r.Type = kBatchTemplate;
-        r.DC = QStringLiteral("C");
-        r.amount = toCents(rs->number(4));
-        r.TransPerticular = rs->text(0).left(20);
-        r.BankTransPerticular = chosen.name;
-        r.BankCode = rs->text(1);
-        r.BranchCode = rs->text(2);
-        r.SlipTransCode = slipTransCode;
-        r.Authorised = false;
-        const QString account = padAccount(rs->text(3));
-        if (r.BankCode == kHomeBankCode) {
-            r.AccountNumber2 = account;
-        } else {
-            r.AccountNumber2 = glPadded;
-            r.DestinationAccount2 = account;
-        }
-        rows.push_back(std::move(r));
-        progress.step(++read);
-    }
+    db.forEachByKey(QStringLiteral("TeacherName, BankCode, BranchCode, AccountNo, Amount"),
+                    QStringLiteral("tbl_Customer"), templatePayeesCondition(), templatePayeesParams(chosen.code),
+                    QStringLiteral("TeacherCode"), [&](const Cursor& rs) {
+                        BatchRow r;
+                        r.Type = kBatchTemplate;
+                        r.DC = QStringLiteral("C");
+                        r.amount = toCents(rs.number(4));
+                        r.TransPerticular = rs.text(0).left(20);
+                        r.BankTransPerticular = chosen.name;
+                        r.BankCode = rs.text(1);
+                        r.BranchCode = rs.text(2);
+                        r.SlipTransCode = slipTransCode;
+                        r.Authorised = false;
+                        const QString account = padAccount(rs.text(3));
+                        if (r.BankCode == kHomeBankCode) {
+                            r.AccountNumber2 = account;
+                        } else {
+                            r.AccountNumber2 = glPadded;
+                            r.DestinationAccount2 = account;
+                        }
+                        rows.push_back(std::move(r));
+                        progress.step(++read);
+                        return true;
+                    });
     return rows;
 }
 
@@ -90,6 +89,8 @@ AddToBatchResult addTemplatesToBatch(AddUPDate& db, Prompt& prompt, Progress& pr
         }
 
         // Read everything first, so the rows can be counted and checked before anything changes.
+        // The payees are read in parts; one read transaction makes them one view of the register.
+        Transaction view(db);
         long long payees = 0;
         for (const ChosenTemplate& t : templates) payees += countTemplatePayees(db, t.code);
         progress.start(QStringLiteral("Reading the payees"), payees);
@@ -100,6 +101,7 @@ AddToBatchResult addTemplatesToBatch(AddUPDate& db, Prompt& prompt, Progress& pr
             std::vector<BatchRow> more = templateBatchRows(db, t, glAccount, slipTransCode, progress, read);
             rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
         }
+        view.commit();
         progress.finish();
         if (glAccount.isEmpty())
             for (const BatchRow& r : rows)

@@ -2,6 +2,8 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
+#include <algorithm>
 
 #include "batch/BatchTable.h"
 #include "core/AddUPDate.h"
@@ -22,36 +24,42 @@ void Authorisation::load(Progress& progress) {
     rows_.clear();
     totalAtOpening_ = 0;
     const QVariantList types = {kBatchManual, kBatchTemplate};
-    progress.start(QStringLiteral("Reading the batch"),
-                   db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Transaction WHERE Type = ? OR Type = ?"), types)
-                       .toLongLong());
-    auto rs = db_.cursor(QStringLiteral("SELECT RecNo, Type, AccountNumber, DestinationAccount, Amount, BankCode, "
-                                        "BranchCode, TransPerticular, BankTransPerticular, Authorised "
-                                        "FROM tbl_Transaction WHERE Type = ? OR Type = ? ORDER BY RecNo"),
-                         types);
+    // The batch is read in parts; one read transaction makes them one view of it.
+    Transaction view(db_);
+    const long long count =
+        db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Transaction WHERE Type = ? OR Type = ?"), types)
+            .toLongLong();
+    rows_.reserve(static_cast<size_t>(count));
+    progress.start(QStringLiteral("Reading the batch"), count);
     const Cipher& cipher = accountCipher();
     long long read = 0;
-    while (rs->next()) {
-        progress.step(++read);
-        const Cents amount = toCents(rs->number(4));
-        if (amount == 0) continue;
-        AuthorisationRow r;
-        r.RecNo = rs->integer(0);
-        r.type = rs->text(1);
-        r.storedAccountNumber = rs->text(2);
-        const QString destination = rs->text(3);
-        r.account = (!destination.isEmpty() && destination != QLatin1String(" ")) ? cipher.decipher(destination)
-                                                                                 : cipher.decipher(r.storedAccountNumber);
-        r.amount = amount;
-        r.bankCode = rs->text(5);
-        r.branchCode = rs->text(6);
-        r.name = rs->text(7);
-        r.particular = rs->text(8);
-        r.storedAuthorised = rs->flag(9);
-        r.ticked = r.storedAuthorised;
-        if (r.storedAuthorised) totalAtOpening_ += amount;
-        rows_.push_back(std::move(r));
-    }
+    db_.forEachByKey(QStringLiteral("RecNo, Type, AccountNumber, DestinationAccount, Amount, BankCode, BranchCode, "
+                                    "TransPerticular, BankTransPerticular, Authorised"),
+                     QStringLiteral("tbl_Transaction"), QStringLiteral("Type = ? OR Type = ?"), types,
+                     QStringLiteral("RecNo"), [&](const Cursor& rs) {
+                         progress.step(++read);
+                         const Cents amount = toCents(rs.number(4));
+                         if (amount == 0) return true;
+                         AuthorisationRow r;
+                         r.RecNo = rs.integer(0);
+                         r.type = rs.text(1);
+                         r.storedAccountNumber = rs.text(2);
+                         const QString destination = rs.text(3);
+                         r.account = (!destination.isEmpty() && destination != QLatin1String(" "))
+                                         ? cipher.decipher(destination)
+                                         : cipher.decipher(r.storedAccountNumber);
+                         r.amount = amount;
+                         r.bankCode = rs.text(5);
+                         r.branchCode = rs.text(6);
+                         r.name = rs.text(7);
+                         r.particular = rs.text(8);
+                         r.storedAuthorised = rs.flag(9);
+                         r.ticked = r.storedAuthorised;
+                         if (r.storedAuthorised) totalAtOpening_ += amount;
+                         rows_.push_back(std::move(r));
+                         return true;
+                     });
+    view.commit();
     progress.finish();
 }
 
@@ -70,32 +78,94 @@ void Authorisation::selectAll() {
     for (auto& r : rows_) r.ticked = true;
 }
 
+namespace {
+
+// Rows written by one statement: RecNo IN (...) with this many values.
+constexpr size_t kRowsPerStatement = 100;
+
+DbError errorOf(const QSqlQuery& q) { return DbError(q.lastError().nativeErrorCode(), q.lastError().text()); }
+
+}  // namespace
+
 long long Authorisation::store(Progress& progress) {
+    // Finishes the progress display however the store ends.
+    struct Finish {
+        Progress& p;
+        ~Finish() { p.finish(); }
+    } finish{progress};
+
+    const auto total = static_cast<long long>(rows_.size());
     Transaction tx(db_);
-    QSqlQuery q(db_.database());
-    if (!q.prepare(QStringLiteral("UPDATE tbl_Transaction SET Authorised = ? WHERE RecNo = ? AND Type = ? "
-                                  "AND COALESCE(AccountNumber, '') = ? AND ROUND(Amount * 100) = ?")))
-        throw DbError(q.lastError().nativeErrorCode(), q.lastError().text());
-    progress.start(QStringLiteral("Storing authorisations"), static_cast<long long>(rows_.size()));
+
+    // 1. The ticks, written by RecNo a hundred rows to a statement (one statement per row costs
+    //    several times more). Writing first takes the database's write lock, so no other program
+    //    can change a row between the check below and the commit.
+    progress.start(QStringLiteral("Storing authorisations"), total);
+    std::vector<long long> byTick[2];
+    for (const AuthorisationRow& r : rows_) byTick[r.ticked ? 1 : 0].push_back(r.RecNo);
+    // Two statements: one for a hundred rows, one for the rows left over at the end of a tick.
+    QSqlQuery full(db_.database());
+    QSqlQuery rest(db_.database());
+    bool fullPrepared = false;
+    size_t restSize = 0;
     long long done = 0;
-    for (const AuthorisationRow& r : rows_) {
-        q.bindValue(0, r.ticked ? 1 : 0);
-        q.bindValue(1, r.RecNo);
-        q.bindValue(2, r.type);
-        q.bindValue(3, r.storedAccountNumber);
-        q.bindValue(4, r.amount);
-        if (!q.exec()) {
-            progress.finish();
-            throw DbError(q.lastError().nativeErrorCode(), q.lastError().text());
+    for (int tick = 0; tick < 2; ++tick) {
+        const std::vector<long long>& recNos = byTick[tick];
+        for (size_t from = 0; from < recNos.size(); from += kRowsPerStatement) {
+            const size_t count = std::min(kRowsPerStatement, recNos.size() - from);
+            const bool isFull = count == kRowsPerStatement;
+            QSqlQuery& q = isFull ? full : rest;
+            if (isFull ? !fullPrepared : restSize != count) {
+                QStringList marks;
+                for (size_t i = 0; i < count; ++i) marks << QStringLiteral("?");
+                if (!q.prepare(QStringLiteral("UPDATE tbl_Transaction SET Authorised = ? WHERE RecNo IN (%1)")
+                                   .arg(marks.join(QLatin1Char(',')))))
+                    throw errorOf(q);
+                if (isFull)
+                    fullPrepared = true;
+                else
+                    restSize = count;
+            }
+            q.bindValue(0, tick);
+            for (size_t i = 0; i < count; ++i) q.bindValue(static_cast<int>(i + 1), recNos[from + i]);
+            if (!q.exec()) throw errorOf(q);
+            // A row that is gone is a conflict (the check below finds changed rows).
+            if (q.numRowsAffected() != static_cast<int>(count)) throw ConflictError(QStringLiteral("tbl_Transaction"));
+            done += static_cast<long long>(count);
+            progress.step(done);
         }
-        if (q.numRowsAffected() != 1) {
-            progress.finish();
-            throw ConflictError(QStringLiteral("tbl_Transaction"));
-        }
-        progress.step(++done);
+    }
+
+    // 2. Every listed row must still be the row that was read: same RecNo, type, account (as
+    //    stored) and amount in cents. Otherwise nothing is stored.
+    if (!rows_.empty()) {
+        std::vector<const AuthorisationRow*> listed;
+        listed.reserve(rows_.size());
+        for (const AuthorisationRow& r : rows_) listed.push_back(&r);
+        std::sort(listed.begin(), listed.end(),
+                  [](const AuthorisationRow* a, const AuthorisationRow* b) { return a->RecNo < b->RecNo; });
+        progress.finish();
+        progress.start(QStringLiteral("Checking the stored authorisations"), total);
+        size_t next = 0;
+        db_.forEachByKey(QStringLiteral("RecNo, Type, AccountNumber, ROUND(Amount * 100)"),
+                         QStringLiteral("tbl_Transaction"), QStringLiteral("RecNo >= ? AND RecNo <= ?"),
+                         {listed.front()->RecNo, listed.back()->RecNo}, QStringLiteral("RecNo"),
+                         [&](const Cursor& now) {
+                             const AuthorisationRow& r = *listed[next];
+                             const long long recNo = now.integer(0);
+                             if (recNo < r.RecNo) return true;   // a row that was not listed
+                             if (recNo > r.RecNo) return false;  // the listed row is gone
+                             const QVariant type = now.value(1);
+                             const QVariant cents = now.value(3);
+                             if (type.isNull() || type.toString() != r.type || now.text(2) != r.storedAccountNumber ||
+                                 cents.isNull() || cents.toDouble() != static_cast<double>(r.amount))
+                                 return false;
+                             progress.step(static_cast<long long>(++next));
+                             return next < listed.size();
+                         });
+        if (next != listed.size()) throw ConflictError(QStringLiteral("tbl_Transaction"));
     }
     tx.commit();
-    progress.finish();
     return done;
 }
 

@@ -111,45 +111,43 @@ void BatchWriter::addAll(const std::vector<BatchRow>& rows, Progress& progress, 
 
 namespace {
 
-// " WHERE Type=? OR Type=? ..." for the given types, or nothing for every row.
+// "Type=? OR Type=? ..." for the given types, or nothing for every row.
 QString typeCondition(const QStringList& types, QVariantList& params) {
-    if (types.isEmpty()) return {};
     QStringList marks;
     for (const QString& t : types) {
         marks << QStringLiteral("Type=?");
         params << t;
     }
-    return QStringLiteral(" WHERE ") + marks.join(QStringLiteral(" OR "));
+    return marks.join(QStringLiteral(" OR "));
 }
 
 }  // namespace
 
 void forEachBatchRow(AddUPDate& db, const QStringList& types, const std::function<bool(const StoredBatchRow&)>& fn) {
     QVariantList params;
-    // Only the columns a stored row is made of: the plain account copies are not read.
-    auto rows = db.cursor(QStringLiteral("SELECT RecNo, Type, AccountNumber, DestinationAccount, DC, Amount, BankCode, "
-                                         "BranchCode, TransPerticular, BankTransPerticular, SlipTransCode, Authorised "
-                                         "FROM tbl_Transaction") +
-                              typeCondition(types, params) + QStringLiteral(" ORDER BY RecNo"),
-                          params);
+    const QString condition = typeCondition(types, params);
     const Cipher& cipher = accountCipher();
     StoredBatchRow r;
-    while (rows->next()) {
-        r.RecNo = rows->integer(0);
-        r.Type = rows->text(1);
-        r.AccountNumber = cipher.decipher(rows->text(2));
-        const QString dest = rows->text(3);
-        r.DestinationAccount = (!dest.isEmpty() && dest != QLatin1String(" ")) ? cipher.decipher(dest) : QString();
-        r.DC = rows->text(4);
-        r.amount = toCents(rows->number(5));
-        r.BankCode = rows->text(6);
-        r.BranchCode = rows->text(7);
-        r.TransPerticular = rows->text(8);
-        r.BankTransPerticular = rows->text(9);
-        r.SlipTransCode = rows->text(10);
-        r.Authorised = rows->flag(11);
-        if (!fn(r)) return;
-    }
+    // Only the columns a stored row is made of: the plain account copies are not read.
+    db.forEachByKey(
+        QStringLiteral("RecNo, Type, AccountNumber, DestinationAccount, DC, Amount, BankCode, BranchCode, "
+                       "TransPerticular, BankTransPerticular, SlipTransCode, Authorised"),
+        QStringLiteral("tbl_Transaction"), condition, params, QStringLiteral("RecNo"), [&](const Cursor& rows) {
+            r.RecNo = rows.integer(0);
+            r.Type = rows.text(1);
+            r.AccountNumber = cipher.decipher(rows.text(2));
+            const QString dest = rows.text(3);
+            r.DestinationAccount = (!dest.isEmpty() && dest != QLatin1String(" ")) ? cipher.decipher(dest) : QString();
+            r.DC = rows.text(4);
+            r.amount = toCents(rows.number(5));
+            r.BankCode = rows.text(6);
+            r.BranchCode = rows.text(7);
+            r.TransPerticular = rows.text(8);
+            r.BankTransPerticular = rows.text(9);
+            r.SlipTransCode = rows.text(10);
+            r.Authorised = rows.flag(11);
+            return fn(r);
+        });
 }
 
 std::vector<StoredBatchRow> readBatch(AddUPDate& db, const QStringList& types) {
@@ -163,7 +161,11 @@ std::vector<StoredBatchRow> readBatch(AddUPDate& db, const QStringList& types) {
 
 long long countBatch(AddUPDate& db, const QStringList& types) {
     QVariantList params;
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Transaction") + typeCondition(types, params), params)
+    const QString condition = typeCondition(types, params);
+    return db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Transaction") +
+                    (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition),
+                params)
         .toLongLong();
 }
 

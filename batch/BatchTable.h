@@ -143,8 +143,10 @@ struct StoredBatchRow {
 // empty.
 std::vector<StoredBatchRow> readBatch(AddUPDate& db, const QStringList& types = {});
 // The same rows, in the same order and read the same way, handed to fn one at a time and not kept
-// (a long batch is read without holding it in memory); reading stops when fn returns false.
-// Throws DbError, and std::invalid_argument when a stored account cannot be deciphered.
+// (a long batch is read a few thousand rows at a time, without holding it in memory); reading
+// stops when fn returns false. For one consistent view of a batch that another program may change
+// meanwhile, call it inside a Transaction. Throws DbError, and std::invalid_argument when a stored
+// account cannot be deciphered.
 void forEachBatchRow(AddUPDate& db, const QStringList& types, const std::function<bool(const StoredBatchRow&)>& fn);
 // The number of rows of the given batch types (all when empty).
 long long countBatch(AddUPDate& db, const QStringList& types = {});

@@ -239,6 +239,9 @@ DispatchOutcome Dispatch::Salary(const DispatchOptions& options) {
         const QStringList types = {letters[0], letters[1], letters[2]};
         std::vector<QString> blocks;
         std::optional<QString> refusal;
+        // The batch is read in parts; one read transaction makes them one view of it, so a batch
+        // replaced meanwhile by another program is never half in the file.
+        Transaction view(db_);
         progress.start(QStringLiteral("Checking the payments"), countBatch(db_, types));
         long long seen = 0;
         forEachBatchRow(db_, types, [&](const StoredBatchRow& row) {
@@ -269,6 +272,7 @@ DispatchOutcome Dispatch::Salary(const DispatchOptions& options) {
             out.total += p.amount;
             return true;
         });
+        view.commit();
         if (refusal) return refuse(*refusal);
 
         // 5. The commission, and the closing blocks' fields.

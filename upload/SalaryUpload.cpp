@@ -11,6 +11,7 @@
 #include <QTime>
 
 #include "core/AddUPDate.h"
+#include "core/Cursor.h"
 #include "core/DbError.h"
 #include "core/Progress.h"
 #include "core/Prompt.h"
@@ -157,8 +158,20 @@ SalaryUploadResult SalaryUpload::apply(const QString& templateCode, const std::v
     Transaction tx(db_);
     QSet<QString> payees;
     {
-        auto rs = db_.query(QStringLiteral("SELECT TeacherCode FROM tbl_Customer") + where, params);
-        for (; !rs->isEOF(); rs->MoveNext()) payees.insert(rs->text(QStringLiteral("TeacherCode")));
+        // Read in parts, with their progress, so a long register keeps the window informed.
+        const long long count =
+            db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Customer") + where, params).toLongLong();
+        payees.reserve(count);
+        progress_.start(QStringLiteral("Reading the payees"), count);
+        long long read = 0;
+        db_.forEachByKey(QStringLiteral("TeacherCode"), QStringLiteral("tbl_Customer"),
+                         templateCode.isEmpty() ? QString() : templatePayeesCondition(), params,
+                         QStringLiteral("TeacherCode"), [&](const Cursor& rs) {
+                             payees.insert(rs.text(0));
+                             progress_.step(++read);
+                             return true;
+                         });
+        progress_.finish();
     }
     db_.exec(QStringLiteral("DELETE FROM tbl_Invalid"));
     db_.exec(QStringLiteral("UPDATE tbl_Customer SET Amount = 0") + where, params);
