@@ -6,6 +6,7 @@
 //
 //   payment_road_bench                 N = 1000, 10000 and 100000
 //   payment_road_bench 500 20000       the values given
+//   payment_road_bench --repeat 3      each N three times, the best time of each step and floor
 //
 // Each N runs in a fresh process of its own (the program starts itself again with "--one N"), so
 // the ODBC driver manager's memory of data sources and the peak memory belong to that N alone.
@@ -148,26 +149,62 @@ class GapProgress final : public Progress {
 public:
     void begin() {
         last_ = SteadyClock::now();
+        lastEvent_ = {Kind::Begin, {}, 0};
         longest_ = 0;
         calls_ = 0;
     }
-    void end() { tick(); }
-    void start(const QString&, long long) override { tick(); }
-    void step(long long) override { tick(); }
-    void finish() override { tick(); }
+    void end() { tick({Kind::End, {}, 0}); }
+    void start(const QString& label, long long) override {
+        label_ = label;
+        tick({Kind::Start, label_, 0});
+    }
+    void step(long long done) override { tick({Kind::Step, label_, done}); }
+    void finish() override { tick({Kind::Finish, label_, 0}); }
     double longestGapSeconds() const { return longest_; }
     long long calls() const { return calls_; }
+    // Where the longest gap was: "after <event> until <event>".
+    QString longestGapPlace() const { return QStringLiteral("after %1 until %2").arg(from_, to_); }
 
 private:
-    void tick() {
+    enum class Kind { Begin, Start, Step, Finish, End };
+    struct Event {
+        Kind kind;
+        QString label;
+        long long done;
+    };
+    static QString describe(const Event& e) {
+        switch (e.kind) {
+            case Kind::Begin:
+                return QStringLiteral("the step's beginning");
+            case Kind::Start:
+                return QStringLiteral("start \"%1\"").arg(e.label);
+            case Kind::Step:
+                return QStringLiteral("step %1 of \"%2\"").arg(e.done).arg(e.label);
+            case Kind::Finish:
+                return QStringLiteral("finish \"%1\"").arg(e.label);
+            case Kind::End:
+                break;
+        }
+        return QStringLiteral("the step's end");
+    }
+    void tick(Event e) {
         const auto now = SteadyClock::now();
-        longest_ = std::max(longest_, std::chrono::duration<double>(now - last_).count());
+        const double gap = std::chrono::duration<double>(now - last_).count();
+        if (gap > longest_) {
+            longest_ = gap;
+            from_ = describe(lastEvent_);
+            to_ = describe(e);
+        }
         last_ = now;
+        lastEvent_ = std::move(e);
         ++calls_;
     }
     SteadyClock::time_point last_;
+    Event lastEvent_{Kind::Begin, {}, 0};
+    QString label_;
     double longest_ = 0;
     long long calls_ = 0;
+    QString from_, to_;
 };
 
 // ----- plain engine helpers for the floors -----
@@ -248,11 +285,12 @@ QString accountAt(long long i) {
 Cents amountAt(long long i, int salt) { return 100000 + (i * 7919 + salt * 131) % 900000 + 1; }
 
 struct StepResult {
-    const char* name;
+    const char* name = "";
     long long rows = 0;
     double real = 0;
     double floor = 0;
     double longestGap = 0;
+    QString longestGapPlace;
     long long progressCalls = 0;
     long long peakKb = 0;
 };
@@ -382,6 +420,7 @@ private:
         r.real = secondsSince(start);
         progress_.end();
         r.longestGap = progress_.longestGapSeconds();
+        r.longestGapPlace = progress_.longestGapPlace();
         r.progressCalls = progress_.calls();
         r.peakKb = memory_.stepPeakKb();
     }
@@ -399,7 +438,8 @@ private:
     void clearFloorTable() { db_->exec(QStringLiteral("DELETE FROM bench_Floor")); }
 
     StepResult upload() {
-        StepResult r{"upload"};
+        StepResult r;
+        r.name = "upload";
         r.rows = n_;
         SalaryUploadResult res;
         timeReal(r, [&] { res = SalaryUpload(*db_, prompt_, progress_).uploadText(kTemplateCode, amountsFile_); });
@@ -427,7 +467,8 @@ private:
     }
 
     StepResult addToBatch() {
-        StepResult r{"add to batch"};
+        StepResult r;
+        r.name = "add to batch";
         r.rows = n_;
         prompt_.clearAnswer = Answer::Yes;
         AddToBatchResult res;
@@ -469,7 +510,8 @@ private:
     }
 
     StepResult authorise() {
-        StepResult r{"authorise"};
+        StepResult r;
+        r.name = "authorise";
         r.rows = n_;
         long long stored = 0;
         timeReal(r, [&] {
@@ -500,7 +542,8 @@ private:
     }
 
     StepResult slipUpload() {
-        StepResult r{"slip upload"};
+        StepResult r;
+        r.name = "slip upload";
         r.rows = n_;
         prompt_.clearAnswer = Answer::No;  // the template rows stay in the batch beside the slip rows
         SlipResult res;
@@ -541,7 +584,8 @@ private:
     }
 
     StepResult dispatchFile() {
-        StepResult r{"dispatch"};
+        StepResult r;
+        r.name = "dispatch";
         r.rows = 2 * n_;
         Dispatch dispatch(*db_, prompt_, progress_);
         // The summary report is not part of the measured work.
@@ -655,6 +699,8 @@ int runOne(long long n) {
         std::printf("  %-13s %9lld %10.3f %10.3f %12.0f %7.2f %9.0f ms %9.1f\n", s.name, s.rows, s.real, s.floor,
                     static_cast<double>(s.rows) / s.real, s.real / s.floor, s.longestGap * 1000.0, s.peakKb / 1024.0);
     }
+    for (const StepResult& s : steps)
+        std::printf("  longest gap of %s: %s\n", s.name, s.longestGapPlace.toLocal8Bit().constData());
     const long long peak = road.memory().processPeakKb();
     std::printf("  peak memory of the process: %.1f MB\n", peak / 1024.0);
     for (const StepResult& s : steps)
@@ -689,58 +735,78 @@ int main(int argc, char** argv) {
     }
 
     std::vector<long long> ns;
-    for (const QString& a : args) {
+    int repeat = 1;
+    for (qsizetype i = 0; i < args.size(); ++i) {
         bool ok = false;
-        const long long n = a.toLongLong(&ok);
-        if (!ok || n < 1) {
-            std::fprintf(stderr, "usage: payment_road_bench [N ...]   (default: 1000 10000 100000)\n");
-            return 2;
+        if (args[i] == QLatin1String("--repeat") && i + 1 < args.size()) {
+            repeat = args[++i].toInt(&ok);
+            if (ok && repeat >= 1) continue;
+        } else {
+            const long long n = args[i].toLongLong(&ok);
+            if (ok && n >= 1) {
+                ns.push_back(n);
+                continue;
+            }
         }
-        ns.push_back(n);
+        std::fprintf(stderr, "usage: payment_road_bench [--repeat R] [N ...]   (default: 1000 10000 100000)\n");
+        return 2;
     }
     if (ns.empty()) ns = {1000, 10000, 100000};
 
-    // step name -> N -> figures; the steps in road order.
+    // step name -> N -> figures (best time and best floor of the runs, longest gap of any run);
+    // the steps in road order.
     std::vector<std::string> order;
     std::map<std::string, std::map<long long, Parsed>> results;
     std::map<long long, long long> peaks;
     for (long long n : ns) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), QString::number(n)});
-        if (!child.waitForStarted()) fail(QStringLiteral("cannot start a run for N = %1").arg(n));
-        child.waitForFinished(-1);
-        const QString output = QString::fromUtf8(child.readAllStandardOutput());
-        for (const QString& line : output.split(QLatin1Char('\n'))) {
-            const QStringList f = line.split(QLatin1Char('\t'));
-            if (f.value(0) == QLatin1String("RESULT") && f.size() == 9) {
-                const std::string name = f[1].toStdString();
-                if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
-                results[name][n] = {f[3].toLongLong(), f[4].toDouble(), f[5].toDouble(), f[6].toDouble(),
-                                    f[8].toLongLong()};
-            } else if (f.value(0) == QLatin1String("PEAK") && f.size() == 3) {
-                peaks[n] = f[2].toLongLong();
-            } else if (!line.isEmpty()) {
-                std::printf("%s\n", line.toLocal8Bit().constData());
+        for (int run = 0; run < repeat; ++run) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), QString::number(n)});
+            if (!child.waitForStarted()) fail(QStringLiteral("cannot start a run for N = %1").arg(n));
+            child.waitForFinished(-1);
+            const QString output = QString::fromUtf8(child.readAllStandardOutput());
+            for (const QString& line : output.split(QLatin1Char('\n'))) {
+                const QStringList f = line.split(QLatin1Char('\t'));
+                if (f.value(0) == QLatin1String("RESULT") && f.size() == 9) {
+                    const std::string name = f[1].toStdString();
+                    if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+                    const Parsed now{f[3].toLongLong(), f[4].toDouble(), f[5].toDouble(), f[6].toDouble(),
+                                     f[8].toLongLong()};
+                    auto [it, fresh] = results[name].try_emplace(n, now);
+                    if (!fresh) {
+                        Parsed& best = it->second;
+                        best.real = std::min(best.real, now.real);
+                        best.floor = std::min(best.floor, now.floor);
+                        best.gap = std::max(best.gap, now.gap);
+                        best.peakKb = std::max(best.peakKb, now.peakKb);
+                    }
+                } else if (f.value(0) == QLatin1String("PEAK") && f.size() == 3) {
+                    peaks[n] = std::max(peaks[n], f[2].toLongLong());
+                } else if (!line.isEmpty()) {
+                    std::printf("%s\n", line.toLocal8Bit().constData());
+                }
             }
+            std::fflush(stdout);
+            if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+                fail(QStringLiteral("the run for N = %1 failed").arg(n));
         }
-        std::fflush(stdout);
-        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-            fail(QStringLiteral("the run for N = %1 failed").arg(n));
     }
 
-    // Summary: rows per second and ratio to the floor per N, and growth from the smallest N.
+    // Summary: rows per second, ratio to the floor, growth from the smallest N, longest gap.
     const long long smallest = *std::min_element(ns.begin(), ns.end());
-    std::printf("\nSummary (rows/s, x floor; growth = time at N / time at N=%lld)\n", smallest);
+    std::printf("\nSummary%s\n", repeat > 1 ? qPrintable(QStringLiteral(" (best of %1 runs)").arg(repeat)) : "");
+    std::printf("  %-13s %8s %10s %8s %13s %12s\n", "step", "N", "rows/s", "x floor",
+                qPrintable(QStringLiteral("x N=%1 time").arg(smallest)), "longest gap");
     for (const std::string& name : order) {
-        std::printf("  %-13s", name.c_str());
         for (long long n : ns) {
             const Parsed& p = results[name][n];
-            std::printf("  N=%-7lld %9.0f/s %5.2fx", n, static_cast<double>(p.rows) / p.real, p.real / p.floor);
+            QString growth;
             if (n != smallest && results[name].count(smallest))
-                std::printf(" growth %6.1f", p.real / results[name][smallest].real);
+                growth = QString::number(p.real / results[name][smallest].real, 'f', 1);
+            std::printf("  %-13s %8lld %10.0f %8.2f %13s %9.0f ms\n", name.c_str(), n,
+                        static_cast<double>(p.rows) / p.real, p.real / p.floor, qPrintable(growth), p.gap * 1000.0);
         }
-        std::printf("\n");
     }
     for (long long n : ns) std::printf("  peak memory at N=%lld: %.1f MB\n", n, peaks[n] / 1024.0);
     return 0;
