@@ -400,7 +400,9 @@ FormAuthorized::FormAuthorized(AddUPDate& db, Prompt* prompt, QWidget* parent) :
     setWindowTitle(QStringLiteral("Authorization"));
     build();
     try {
-        auth_.load();
+        // The window is not shown yet: the progress of a long batch shows over the parent.
+        QtProgress progress(parent);
+        auth_.load(progress);
     } catch (const std::exception& e) {
         prompt_->critical(QString::fromUtf8(e.what()));
     }

@@ -254,15 +254,16 @@ SlipResult SlipUpload::run(bool workbook, const std::function<std::vector<Line>(
         long long done = 0;
         for (const Line& line : lines) {
             const SlipFields& f = line.fields;
-            const QString where = lineWord.arg(line.number);
+            // Where the line is, for a refusal (formatted only then).
+            const auto where = [&] { return lineWord.arg(line.number); };
 
             if (!line.amount)
                 throw Failure{(workbook ? kMsgSlipInvalidAmountSheet : kMsgSlipInvalidAmountText) + f.amount.trimmed(),
-                              where};
+                              where()};
 
             const QString digits = withoutBlanks(f.account);
             if (digits.isEmpty() || !allDigits(digits) || digits.size() > dispatch::kAccountLength)
-                throw Failure{kMsgSlipInvalidAccount + f.account, where};
+                throw Failure{kMsgSlipInvalidAccount + f.account, where()};
 
             const QString bank = f.bank.trimmed();
             const QString branch = f.branch.trimmed();
@@ -272,26 +273,28 @@ SlipResult SlipUpload::run(bool workbook, const std::function<std::vector<Line>(
                     db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Branch WHERE BankCode=? AND BranchCode=?"),
                                {bank, branch})
                         .toLongLong();
-                if (found == 0) throw Failure{kMsgSlipInvalidBranch + bank + QStringLiteral("   ") + branch, where};
+                if (found == 0) throw Failure{kMsgSlipInvalidBranch + bank + QStringLiteral("   ") + branch, where()};
                 knownBranches.insert(branchKey);
             }
             const bool interbank = bank != kHomeBankCode;
 
             const QString dc = f.dc.trimmed();
-            if (dc.size() != 1 || !dispatch::printable(dc)) throw Failure{kMsgSlipInvalidDC + f.dc, where};
+            if (dc.size() != 1 || !dispatch::printable(dc)) throw Failure{kMsgSlipInvalidDC + f.dc, where()};
 
             const QString home = f.homeParticulars.trimmed();
             const QString slip = f.slipParticulars.trimmed();
-            for (const QString& text : interbank ? QStringList{home, slip} : QStringList{home})
-                if (text.size() > dispatch::kParticularsLength || !dispatch::printable(text))
-                    throw Failure{kMsgSlipInvalidParticulars + text, where};
+            for (const QString* text : {&home, &slip}) {
+                if (text == &slip && !interbank) break;  // a home payment carries no other-bank particulars
+                if (text->size() > dispatch::kParticularsLength || !dispatch::printable(*text))
+                    throw Failure{kMsgSlipInvalidParticulars + *text, where()};
+            }
 
             if (interbank && (glAccount.size() != dispatch::kAccountLength || !allDigits(glAccount)))
                 throw Failure{
                     QStringLiteral("Invalid G.L. Account-     ") + layout->glAccount +
                         QStringLiteral("\nInterbank payments are booked against the G.L. account; set it under "
                                        "MORV Parameters."),
-                    where};
+                    where()};
 
             BatchRow r;
             r.Type = kBatchSlip;
