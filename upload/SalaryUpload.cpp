@@ -11,7 +11,6 @@
 #include <QTime>
 
 #include "core/AddUPDate.h"
-#include "core/Cursor.h"
 #include "core/DbError.h"
 #include "core/Progress.h"
 #include "core/Prompt.h"
@@ -156,23 +155,18 @@ SalaryUploadResult SalaryUpload::apply(const QString& templateCode, const std::v
     }
 
     Transaction tx(db_);
-    QSet<QString> payees;
-    {
-        // Read in parts, with their progress, so a long register keeps the window informed.
-        const long long count =
-            db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Customer") + where, params).toLongLong();
-        payees.reserve(count);
-        progress_.start(QStringLiteral("Reading the payees"), count);
-        long long read = 0;
-        db_.forEachByKey(QStringLiteral("TeacherCode"), QStringLiteral("tbl_Customer"),
-                         templateCode.isEmpty() ? QString() : templatePayeesCondition(), params,
-                         QStringLiteral("TeacherCode"), [&](const Cursor& rs) {
-                             payees.insert(rs.text(0));
-                             progress_.step(++read);
-                             return true;
-                         });
-        progress_.finish();
-    }
+    // A payee belongs to the template unless a template with a longer code claims it: the codes of
+    // those templates (none when every payee is matched by its whole code).
+    QStringList longerCodes;
+    if (!templateCode.isEmpty())
+        for (const TemplateInfo& t : readTemplates(db_))
+            if (t.code.size() > templateCode.size() && startsWithTemplate(t.code, templateCode)) longerCodes << t.code;
+    auto claimedByLonger = [&longerCodes](const QString& payee) {
+        for (const QString& code : longerCodes)
+            if (startsWithTemplate(payee, code)) return true;
+        return false;
+    };
+
     db_.exec(QStringLiteral("DELETE FROM tbl_Invalid"));
     db_.exec(QStringLiteral("UPDATE tbl_Customer SET Amount = 0") + where, params);
 
@@ -188,11 +182,17 @@ SalaryUploadResult SalaryUpload::apply(const QString& templateCode, const std::v
     long long done = 0;
     for (const AmountLine& line : lines) {
         const QString payee = templateCode + line.code;
-        if (payees.contains(payee)) {
+        // The payee's own row is written when it exists: whether it does is what the update finds
+        // (keyed by the payee code), so the register is not read beforehand.
+        bool written = false;
+        if (!claimedByLonger(payee)) {
             // Lines are written in file order, so a payee named twice keeps the later amount.
             update.bindValue(0, fromCents(line.amount));
             update.bindValue(1, payee);
             if (!update.exec()) throw errorOf(update.lastError());
+            written = update.numRowsAffected() > 0;
+        }
+        if (written) {
             updated.insert(payee);
         } else {
             reject.bindValue(0, text(line.code));

@@ -132,6 +132,37 @@ TEST(TextUpload, AnEmptyTemplateCodeMatchesWholeCodes) {
     EXPECT_EQ(invalidRows(db), (QStringList{"001=1"}));
 }
 
+// Templates with overlapping codes (A and AB): a line whose code makes a payee of the longer
+// template is no payee of A and is rejected; that payee keeps its amount, as does every AB payee.
+TEST(TextUpload, APayeeOfALongerTemplateCodeIsNotWritten) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    givePayeesAmounts(db);
+    db.exec(QStringLiteral("INSERT INTO tbl_Perticular (Code, Perticular) VALUES ('AB', 'Bonus')"));
+    db.exec(
+        QStringLiteral("INSERT INTO tbl_Customer (TeacherCode, TeacherName, BankCode, BranchCode, AccountNo, Amount) "
+                       "VALUES ('AB01', 'Of The Longer Code', '7913', '029', '2', 7), "
+                       "('AB02', 'Also Of AB', '7913', '029', '3', 8)"));
+    const QString file = p.writeFile(QStringLiteral("pay.txt"), line("001", "20") + line("B01", "30"));
+    NullProgress progress;
+    const auto r = SalaryUpload(db, p.prompt(), progress).uploadText(QStringLiteral("A"), file);
+    EXPECT_TRUE(r.completed);
+    EXPECT_EQ(r.updated, 1);
+    EXPECT_EQ(r.rejected, 1);
+    EXPECT_DOUBLE_EQ(amountOf(db, "A001"), 20.0);
+    EXPECT_DOUBLE_EQ(amountOf(db, "A002"), 0.0);
+    EXPECT_DOUBLE_EQ(amountOf(db, "AB01"), 7.0);
+    EXPECT_DOUBLE_EQ(amountOf(db, "AB02"), 8.0);
+    EXPECT_EQ(invalidRows(db), (QStringList{"B01=30"}));
+
+    // The longer template's own upload reaches its payees.
+    const QString own = p.writeFile(QStringLiteral("ab.txt"), line("01", "40"));
+    EXPECT_TRUE(SalaryUpload(db, p.prompt(), progress).uploadText(QStringLiteral("AB"), own).completed);
+    EXPECT_DOUBLE_EQ(amountOf(db, "AB01"), 40.0);
+    EXPECT_DOUBLE_EQ(amountOf(db, "AB02"), 0.0);
+    EXPECT_DOUBLE_EQ(amountOf(db, "A001"), 20.0);
+}
+
 // A file that fails the check pass, or cannot be read, changes nothing: no amount, no reject.
 TEST(TextUpload, AFailedUploadLeavesEveryAmountAsItWas) {
     struct Case {
