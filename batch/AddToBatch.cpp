@@ -22,14 +22,14 @@ struct Refused {
 std::vector<BatchRow> templateBatchRows(AddUPDate& db, const ChosenTemplate& chosen, const QString& glAccount,
                                         const QString& slipTransCode) {
     NullProgress none;
-    long long read = 0;
-    return templateBatchRows(db, chosen, glAccount, slipTransCode, none, read);
+    std::vector<BatchRow> rows;
+    appendTemplateBatchRows(db, chosen, glAccount, slipTransCode, rows, none);
+    return rows;
 }
 
-std::vector<BatchRow> templateBatchRows(AddUPDate& db, const ChosenTemplate& chosen, const QString& glAccount,
-                                        const QString& slipTransCode, Progress& progress, long long& read) {
-    std::vector<BatchRow> rows;
-    if (chosen.code.isEmpty()) return rows;  // an empty code selects no payee
+void appendTemplateBatchRows(AddUPDate& db, const ChosenTemplate& chosen, const QString& glAccount,
+                             const QString& slipTransCode, std::vector<BatchRow>& rows, Progress& progress) {
+    if (chosen.code.isEmpty()) return;  // an empty code selects no payee
     // The template's payees as templatePayees() selects them, in payee-code order, a few thousand at
     // a time, only the columns a batch row is made of.
     const QString glPadded = padAccount(glAccount);
@@ -54,10 +54,9 @@ std::vector<BatchRow> templateBatchRows(AddUPDate& db, const ChosenTemplate& cho
                             r.DestinationAccount2 = account;
                         }
                         rows.push_back(std::move(r));
-                        progress.step(++read);
+                        progress.step(static_cast<long long>(rows.size()));
                         return true;
                     });
-    return rows;
 }
 
 AddToBatchResult addTemplatesToBatch(AddUPDate& db, Prompt& prompt, Progress& progress,
@@ -96,11 +95,8 @@ AddToBatchResult addTemplatesToBatch(AddUPDate& db, Prompt& prompt, Progress& pr
         progress.start(QStringLiteral("Reading the payees"), payees);
         std::vector<BatchRow> rows;
         rows.reserve(static_cast<size_t>(payees));
-        long long read = 0;
-        for (const ChosenTemplate& t : templates) {
-            std::vector<BatchRow> more = templateBatchRows(db, t, glAccount, slipTransCode, progress, read);
-            rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-        }
+        for (const ChosenTemplate& t : templates)
+            appendTemplateBatchRows(db, t, glAccount, slipTransCode, rows, progress);
         view.commit();
         progress.finish();
         if (glAccount.isEmpty())

@@ -32,12 +32,13 @@ struct ChosenTemplate {
 };
 
 // The batch rows for one template's payees (read from tbl_Customer), in payee-code order.
-// glAccount and slipTransCode come from the customer's parameter row. With a progress, each payee
-// read is a step of it (the caller starts and finishes it).
+// glAccount and slipTransCode come from the customer's parameter row.
 std::vector<BatchRow> templateBatchRows(AddUPDate& db, const ChosenTemplate& chosen, const QString& glAccount,
                                         const QString& slipTransCode);
-std::vector<BatchRow> templateBatchRows(AddUPDate& db, const ChosenTemplate& chosen, const QString& glAccount,
-                                        const QString& slipTransCode, Progress& progress, long long& read);
+// The same rows appended to rows; each payee read is a step of the progress, counted by the size of
+// rows (the caller starts and finishes the progress).
+void appendTemplateBatchRows(AddUPDate& db, const ChosenTemplate& chosen, const QString& glAccount,
+                             const QString& slipTransCode, std::vector<BatchRow>& rows, Progress& progress);
 
 struct AddToBatchResult {
     enum class Outcome {

@@ -242,7 +242,9 @@ DispatchOutcome Dispatch::Salary(const DispatchOptions& options) {
         // The batch is read in parts; one read transaction makes them one view of it, so a batch
         // replaced meanwhile by another program is never half in the file.
         Transaction view(db_);
-        progress.start(QStringLiteral("Checking the payments"), countBatch(db_, types));
+        const long long selected = countBatch(db_, types);
+        blocks.reserve(static_cast<size_t>(selected));
+        progress.start(QStringLiteral("Checking the payments"), selected);
         long long seen = 0;
         forEachBatchRow(db_, types, [&](const StoredBatchRow& row) {
             progress.step(++seen);

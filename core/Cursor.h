@@ -1,7 +1,9 @@
 #pragma once
-// A forward-only reader of a SELECT's rows, one row at a time, for long lists that are turned into
-// something else row by row: nothing is kept in memory, so reading a batch of many thousand rows
-// costs no more memory than reading one. Opened by AddUPDate::cursor.
+// A forward-only reader of a SELECT's rows, one row at a time, for lists that are turned into
+// something else row by row: the cursor keeps no row it has passed (a Recordset keeps every row,
+// twice). The ODBC driver still reads the whole result before the first row, so a long table is
+// read in parts with AddUPDate::forEachByKey, which hands each row over through a Cursor.
+// Opened by AddUPDate::cursor.
 //
 // Columns are read by index (in the order of the SELECT; column() finds an index by name once).
 // The readers give a null field the same value a Recordset's readers give it ("" and 0).

@@ -438,7 +438,6 @@ void Cipher::setKey(const QString& key) {
     aes.encrypt(block.data(), block.data(), 1);
     auto engines = std::make_shared<Engines>(aesKey);
     // Only commit once everything has succeeded, so a failure leaves the old key in place.
-    aesKey_ = aesKey;
     oneCharShift_ = block[0] % kAlphabetSize;
     key_ = key;
     engines_ = std::move(engines);

@@ -19,8 +19,8 @@ namespace payments {
 
 // A Cipher keeps, per text length, the FF1 set-up for its key (AES key schedule, powers of the
 // radix, the fixed part of the round input), so enciphering many texts of one length (account
-// numbers, dispatch blocks) pays for the set-up once. A Cipher may be used from several threads;
-// its calls are serialised. Copies share the set-up until one of them changes its key.
+// numbers, dispatch blocks) pays for the set-up once. encipher and decipher may be called from
+// several threads (they take turns); copies share the set-up until one of them changes its key.
 class Cipher {
 public:
     Cipher() = default;
@@ -47,8 +47,7 @@ private:
 
     QString key_;
     bool hasKey_ = false;
-    std::shared_ptr<Engines> engines_;
-    std::array<std::uint8_t, 32> aesKey_{};
+    std::shared_ptr<Engines> engines_;  // holds the derived AES key
     int oneCharShift_ = 0;
 };
 
