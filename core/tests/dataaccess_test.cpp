@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/AddUPDate.h"
+#include "core/Cursor.h"
 #include "core/DbError.h"
 #include "core/Schema.h"
 #include "core/SqlText.h"
@@ -210,6 +211,76 @@ TEST(Schema, UpgradeKeepsRowsAndIsIdempotent) {
     upgradeSchema(db, SchemaSet::Main);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Perticular FROM tbl_Perticular WHERE Code='Z'")).toString(), QStringLiteral("Kept"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LevelName")).toInt(), 5);
+}
+
+// The payee, batch and rejected-line tables were rebuilt by a later script: the rows inserted
+// before it are there, and each table keeps its key and its defaults.
+TEST(Schema, RebuiltTablesKeepTheirRowsKeysAndDefaults) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT TeacherName FROM tbl_Customer WHERE TeacherCode = 'A003'")).toString(),
+              QStringLiteral("Imogen O'Dare"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Customer")).toInt(), 5);
+    db.exec(QStringLiteral("INSERT INTO tbl_Customer (TeacherCode) VALUES ('Z1')"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Amount FROM tbl_Customer WHERE TeacherCode = 'Z1'")).toDouble(), 0.0);
+    EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO tbl_Customer (TeacherCode) VALUES ('Z1')")), DbError);
+    EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO tbl_Customer (TeacherName) VALUES ('no code')")), DbError);
+    db.exec(QStringLiteral("INSERT INTO tbl_Transaction (RecNo, Type) VALUES (7, 'C')"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Amount + Authorised FROM tbl_Transaction WHERE RecNo = 7")).toInt(), 0);
+    EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO tbl_Transaction (RecNo, Type) VALUES (7, 'A')")), DbError);
+    db.exec(QStringLiteral("INSERT INTO tbl_Invalid (InvalidCode, Amount) VALUES ('X', '1.5')"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Amount FROM tbl_Invalid")).toString(), QStringLiteral("1.5"));
+}
+
+// Reading in parts: every row of the condition exactly once, in key order, across several parts,
+// with an integer or a text key; reading stops when the reader says so.
+TEST(ForEachByKey, ReadsEveryRowOnceInKeyOrderAcrossParts) {
+    TempProgram p(false);
+    AddUPDate& db = p.db();
+    constexpr int kRows = 12007;  // more than two parts of 5,000
+    {
+        Transaction tx(db);
+        // Inserted backwards with gaps in the key; every third row of another type; some nulls.
+        for (int i = kRows - 1; i >= 0; --i)
+            db.exec(QStringLiteral("INSERT INTO tbl_Transaction (RecNo, Type, BankCode) VALUES (?, ?, ?)"),
+                    {i * 3 + 1, i % 3 == 0 ? QStringLiteral("A") : QStringLiteral("C"),
+                     i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("B%1").arg(i))});
+        for (int i = 0; i < 6001; ++i)
+            db.exec(QStringLiteral("INSERT INTO tbl_Customer (TeacherCode, TeacherName) VALUES (?, ?)"),
+                    {QStringLiteral("K%1").arg(6000 - i, 5, 10, QLatin1Char('0')), QStringLiteral("n%1").arg(i)});
+        tx.commit();
+    }
+
+    long long previous = -1;
+    int seen = 0;
+    bool allRight = true;
+    db.forEachByKey(QStringLiteral("RecNo, BankCode"), QStringLiteral("tbl_Transaction"), QStringLiteral("Type = ?"),
+                    {QStringLiteral("C")}, QStringLiteral("RecNo"), [&](const Cursor& row) {
+                        const long long recNo = row.integer(0);
+                        const int i = static_cast<int>((recNo - 1) / 3);
+                        const QString bank = i % 7 == 0 ? QString() : QStringLiteral("B%1").arg(i);
+                        allRight = allRight && recNo > previous && i % 3 != 0 && row.text(1) == bank;
+                        previous = recNo;
+                        ++seen;
+                        return true;
+                    });
+    EXPECT_TRUE(allRight);
+    EXPECT_EQ(seen, kRows - (kRows + 2) / 3);
+
+    QStringList codes;
+    db.forEachByKey(QStringLiteral("TeacherName"), QStringLiteral("tbl_Customer"), QString(), {},
+                    QStringLiteral("TeacherCode"), [&](const Cursor& row) {
+                        codes << row.text(0);
+                        return true;
+                    });
+    ASSERT_EQ(codes.size(), 6001);
+    EXPECT_EQ(codes.first(), QStringLiteral("n6000"));  // K00000 first
+    EXPECT_EQ(codes.last(), QStringLiteral("n0"));      // K06000 last
+
+    seen = 0;
+    db.forEachByKey(QStringLiteral("RecNo"), QStringLiteral("tbl_Transaction"), QString(), {}, QStringLiteral("RecNo"),
+                    [&](const Cursor&) { return ++seen < 5003; });
+    EXPECT_EQ(seen, 5003);
 }
 
 // Every table and column the program's statements name, spelled as they are used.
