@@ -121,6 +121,55 @@ TEST(Authorisation, ABatchReplacedMeanwhileIsAConflict) {
     EXPECT_EQ(storedFlags(db), (QList<bool>{true, false, false, true, false}));
 }
 
+// Every way a listed row can stop being the row that was read, the first, a middle and the last
+// listed row alike: nothing is stored, every flag stays as it was.
+TEST(Authorisation, AnyListedRowChangedOrGoneIsAConflict) {
+    const struct {
+        const char* name;
+        const char* change;
+    } cases[] = {
+        {"amount of the first", "UPDATE tbl_Transaction SET Amount = 20.01 WHERE RecNo = 2"},
+        {"type of a middle one", "UPDATE tbl_Transaction SET Type = 'C' WHERE RecNo = 4"},
+        {"type to a slip row", "UPDATE tbl_Transaction SET Type = 'A' WHERE RecNo = 4"},
+        {"account of the last", "UPDATE tbl_Transaction SET AccountNumber = 'x' WHERE RecNo = 5"},
+        {"account to null", "UPDATE tbl_Transaction SET AccountNumber = NULL WHERE RecNo = 2"},
+        {"middle one deleted", "DELETE FROM tbl_Transaction WHERE RecNo = 4"},
+        {"last one deleted", "DELETE FROM tbl_Transaction WHERE RecNo = 5"},
+        {"batch replaced", "DELETE FROM tbl_Transaction"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgram p;
+        AddUPDate& db = p.db();
+        fillBatch(db);
+        Authorisation a(db);
+        a.load();
+        a.selectAll();
+        a.setTicked(1, false);
+        db.exec(QString::fromLatin1(c.change));
+        const QList<bool> changed = storedFlags(db);
+        NullProgress progress;
+        EXPECT_THROW(a.store(progress), ConflictError);
+        EXPECT_EQ(storedFlags(db), changed);
+    }
+}
+
+// Unchanged rows in a batch that also holds unlisted rows between them (a zero amount, a slip
+// row) are stored; the unlisted rows keep their flags.
+TEST(Authorisation, UnlistedRowsBetweenListedOnesAreLeftAlone) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    fillBatch(db);
+    db.exec(QStringLiteral("UPDATE tbl_Transaction SET Authorised = 1 WHERE RecNo = 3"));
+    Authorisation a(db);
+    a.load();
+    a.selectAll();
+    a.setTicked(1, false);
+    NullProgress progress;
+    EXPECT_EQ(a.store(progress), 3);
+    EXPECT_EQ(storedFlags(db), (QList<bool>{true, true, true, false, true}));
+}
+
 TEST(Authorisation, ASlipOnlyBatchListsNothing) {
     TempProgram p;
     AddUPDate& db = p.db();
