@@ -83,8 +83,6 @@ namespace {
 // Rows written by one statement: RecNo IN (...) with this many values.
 constexpr size_t kRowsPerStatement = 100;
 
-DbError errorOf(const QSqlQuery& q) { return DbError(q.lastError().nativeErrorCode(), q.lastError().text()); }
-
 }  // namespace
 
 long long Authorisation::store(Progress& progress) {
@@ -120,7 +118,7 @@ long long Authorisation::store(Progress& progress) {
                 for (size_t i = 0; i < count; ++i) marks << QStringLiteral("?");
                 if (!q.prepare(QStringLiteral("UPDATE tbl_Transaction SET Authorised = ? WHERE RecNo IN (%1)")
                                    .arg(marks.join(QLatin1Char(',')))))
-                    throw errorOf(q);
+                    throw errorOf(q.lastError());
                 if (isFull)
                     fullPrepared = true;
                 else
@@ -128,7 +126,7 @@ long long Authorisation::store(Progress& progress) {
             }
             q.bindValue(0, tick);
             for (size_t i = 0; i < count; ++i) q.bindValue(static_cast<int>(i + 1), recNos[from + i]);
-            if (!q.exec()) throw errorOf(q);
+            if (!q.exec()) throw errorOf(q.lastError());
             // A row that is gone is a conflict (the check below finds changed rows).
             if (q.numRowsAffected() != static_cast<int>(count)) throw ConflictError(QStringLiteral("tbl_Transaction"));
             done += static_cast<long long>(count);

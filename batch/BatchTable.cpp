@@ -15,14 +15,6 @@ namespace payments {
 
 namespace {
 
-DbError errorOf(const QSqlError& e) {
-    QString number = e.nativeErrorCode();
-    if (number.isEmpty()) number = QString::number(static_cast<int>(e.type()));
-    QString text = e.text().trimmed();
-    if (text.isEmpty()) text = QStringLiteral("Unknown database error");
-    return DbError(number, text);
-}
-
 QVariant nullText() { return QVariant(QMetaType::fromType<QString>()); }
 
 // A text bound as a value: an empty text is stored as '' (a null QString would bind as NULL).

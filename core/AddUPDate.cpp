@@ -25,14 +25,6 @@ namespace {
 
 QAtomicInteger<int> connectionCounter;
 
-DbError errorOf(const QSqlError& e) {
-    QString number = e.nativeErrorCode();
-    if (number.isEmpty()) number = QString::number(static_cast<int>(e.type()));
-    QString text = e.text().trimmed();
-    if (text.isEmpty()) text = QStringLiteral("Unknown database error");
-    return DbError(number, text);
-}
-
 // The one table a plain "SELECT ... FROM table [WHERE ...]" reads, or empty when the statement
 // joins or reads something else (its recordset is then read-only).
 QString singleTableOf(const QString& sql) {
@@ -48,6 +40,14 @@ void bindAll(QSqlQuery& q, const QVariantList& params) {
 }
 
 }  // namespace
+
+DbError errorOf(const QSqlError& e) {
+    QString number = e.nativeErrorCode();
+    if (number.isEmpty()) number = QString::number(static_cast<int>(e.type()));
+    QString text = e.text().trimmed();
+    if (text.isEmpty()) text = QStringLiteral("Unknown database error");
+    return DbError(number, text);
+}
 
 AddUPDate::AddUPDate(ProgramFolder folder, Prompt& prompt, Variant variant, QString dataSource)
     : folder_(std::move(folder)),

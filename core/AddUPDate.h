@@ -10,6 +10,7 @@
 // remain for callers that describe a row as text (SqlText.h builds such lists safely).
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -22,6 +23,7 @@
 namespace payments {
 
 class Cursor;
+class DbError;
 class Prompt;
 
 inline const QString kDataSource = QStringLiteral("duriroviv");
@@ -111,6 +113,9 @@ private:
     QString connectionName_;
     SchemaSet schemaSet_;
 };
+
+// The error of a failed statement as the program reports it ("Error <number> <description>").
+DbError errorOf(const QSqlError& error);
 
 // Commits on commit(); rolls back when it goes out of scope uncommitted. Not copyable.
 class Transaction {

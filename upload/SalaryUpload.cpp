@@ -32,14 +32,6 @@ struct Failure {
     QString first;      // when set, shown first as a message of its own (without icon)
 };
 
-DbError errorOf(const QSqlError& e) {
-    QString number = e.nativeErrorCode();
-    if (number.isEmpty()) number = QString::number(static_cast<int>(e.type()));
-    QString text = e.text().trimmed();
-    if (text.isEmpty()) text = QStringLiteral("Unknown database error");
-    return DbError(number, text);
-}
-
 QVariant text(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
 
 QString withNote(const QString& message) { return message + QStringLiteral("\n\n") + kMsgNothingChanged; }
