@@ -127,17 +127,26 @@ std::unique_ptr<Recordset> AddUPDate::rsOpen(const QString& sql, const QString& 
     return nullptr;
 }
 
-std::unique_ptr<Recordset> AddUPDate::query(const QString& sql, const QVariantList& params) {
+QSqlDatabase AddUPDate::openDatabase() const {
     QSqlDatabase db = database();
     if (!db.isValid() || !db.isOpen())
         throw DbError(QStringLiteral("3709"),
                       QStringLiteral("The connection cannot be used to perform this operation. It is either "
                                      "closed or invalid in this context."));
-    QSqlQuery q(db);
+    return db;
+}
+
+QSqlQuery AddUPDate::select(const QString& sql, const QVariantList& params) const {
+    QSqlQuery q(openDatabase());
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw errorOf(q.lastError());
     bindAll(q, params);
     if (!q.exec()) throw errorOf(q.lastError());
+    return q;
+}
+
+std::unique_ptr<Recordset> AddUPDate::query(const QString& sql, const QVariantList& params) {
+    QSqlQuery q = select(sql, params);
     const QSqlRecord rec = q.record();
     QStringList columns;
     for (int i = 0; i < rec.count(); ++i) columns << rec.fieldName(i);
@@ -152,17 +161,7 @@ std::unique_ptr<Recordset> AddUPDate::query(const QString& sql, const QVariantLi
 }
 
 std::unique_ptr<Cursor> AddUPDate::cursor(const QString& sql, const QVariantList& params) {
-    QSqlDatabase db = database();
-    if (!db.isValid() || !db.isOpen())
-        throw DbError(QStringLiteral("3709"),
-                      QStringLiteral("The connection cannot be used to perform this operation. It is either "
-                                     "closed or invalid in this context."));
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw errorOf(q.lastError());
-    bindAll(q, params);
-    if (!q.exec()) throw errorOf(q.lastError());
-    return std::make_unique<Cursor>(std::move(q));
+    return std::make_unique<Cursor>(select(sql, params));
 }
 
 void AddUPDate::forEachByKey(const QString& columns, const QString& from, const QString& condition,
@@ -203,11 +202,7 @@ QVariant AddUPDate::scalar(const QString& sql, const QVariantList& params) {
 }
 
 int AddUPDate::exec(const QString& sql, const QVariantList& params) {
-    QSqlDatabase db = database();
-    if (!db.isValid() || !db.isOpen())
-        throw DbError(QStringLiteral("3709"),
-                      QStringLiteral("The connection cannot be used to perform this operation. It is either "
-                                     "closed or invalid in this context."));
+    QSqlDatabase db = openDatabase();
     QSqlQuery q(db);
     if (params.isEmpty()) {
         if (!q.exec(sql)) throw errorOf(q.lastError());

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -105,6 +106,10 @@ public:
 
 private:
     void openConnection();
+    // The open connection; throws DbError when it is closed.
+    QSqlDatabase openDatabase() const;
+    // Prepares, binds and runs a SELECT, forward-only; throws DbError.
+    QSqlQuery select(const QString& sql, const QVariantList& params) const;
 
     ProgramFolder folder_;
     Prompt& prompt_;
