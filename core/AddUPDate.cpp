@@ -249,7 +249,7 @@ QString AddUPDate::registeredPath(const QString& dsn) {
     return QString::fromUtf8(buffer);
 }
 
-void writeDataSource(const QString& dsn, const QString& dbFile) {
+void writeDataSource(const QString& dsn, const QString& dbFile, bool allowCreate) {
     const QByteArray name = dsn.toUtf8();
     const QByteArray path = QDir::toNativeSeparators(dbFile).toUtf8();
     SQLSetConfigMode(ODBC_USER_DSN);
@@ -260,6 +260,7 @@ void writeDataSource(const QString& dsn, const QString& dbFile) {
     SQLWritePrivateProfileString(name.constData(), "JournalMode", "WAL", "odbc.ini");
     SQLWritePrivateProfileString(name.constData(), "SyncPragma", "FULL", "odbc.ini");
     SQLWritePrivateProfileString(name.constData(), "Timeout", "5000", "odbc.ini");
+    SQLWritePrivateProfileString(name.constData(), "NoCreat", allowCreate ? "0" : "1", "odbc.ini");
     SQLSetConfigMode(ODBC_BOTH_DSN);
 }
 

@@ -137,7 +137,10 @@ private:
 };
 
 // Registers a data source with the given database file in the ODBC user file (overwriting it).
-void writeDataSource(const QString& dsn, const QString& dbFile);
+// The driver is told never to create a missing database file: a data source whose file has gone
+// (a moved or deleted program folder) fails to open with an error instead of silently opening an
+// empty new database. Only the creation of a new program folder's databases passes allowCreate.
+void writeDataSource(const QString& dsn, const QString& dbFile, bool allowCreate = false);
 void removeDataSource(const QString& dsn);
 
 }  // namespace payments

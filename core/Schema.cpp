@@ -90,7 +90,7 @@ void createDatabaseFile(const QString& path, SchemaSet set) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     // A private data source for this file only, removed again afterwards.
     const QString dsn = QStringLiteral("payments-create-%1").arg(QCoreApplication::applicationPid());
-    writeDataSource(dsn, QFileInfo(path).absoluteFilePath());
+    writeDataSource(dsn, QFileInfo(path).absoluteFilePath(), /*allowCreate=*/true);
     try {
         ThrowingPrompt prompt;
         AddUPDate db(ProgramFolder(QFileInfo(path).absolutePath()), prompt, AddUPDate::Variant::Reduced, dsn);

@@ -338,3 +338,18 @@ TEST(Schema, HoldsEveryTableAndColumnTheProgramUses) {
     p.db().exec(QStringLiteral("INSERT INTO Users (AccName) VALUES ('fresh')"));
     EXPECT_EQ(p.db().scalar(QStringLiteral("SELECT Active FROM Users WHERE AccName='fresh'")).toInt(), 0);
 }
+
+// A registration whose database file has gone (a moved or deleted program folder) must not open a
+// new, empty database in its place: Connect reports the failure and creates nothing.
+TEST(Connect, ARegisteredDatabaseThatIsGoneIsReportedNotRecreated) {
+    TempProgram p;
+    const QString gone = p.path(QStringLiteral("DBase/Moved.db"));
+    writeDataSource(kDataSource, gone);
+    AddUPDate db(p.folder(), p.prompt());
+    EXPECT_FALSE(db.Connect());
+    ASSERT_EQ(p.prompt().shown().size(), 1u);
+    EXPECT_TRUE(p.prompt().last().startsWith(QStringLiteral("Error "))) << p.prompt().last().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    // The registration is left as it was; the program folder's own database is untouched.
+    EXPECT_EQ(AddUPDate::registeredPath(kDataSource), gone);
+}
