@@ -127,9 +127,8 @@ bool AmountDelegate::eventFilter(QObject* object, QEvent* event) {
 // ----- FormAddSpAmount -----
 
 FormAddSpAmount::FormAddSpAmount(AddUPDate& db, Prompt* prompt, QWidget* parent)
-    : QWidget(parent), db_(db), amounts_(db) {
-    if (!prompt) ownPrompt_ = std::make_unique<QtPrompt>(this);
-    prompt_ = prompt ? prompt : ownPrompt_.get();
+    : QWidget(parent), db_(db), windowPrompt_(prompt, this), amounts_(db) {
+    prompt_ = &windowPrompt_.get();
     setObjectName(QStringLiteral("FormAddSpAmount"));
     setWindowTitle(QStringLiteral("Manual Update"));
     build();
@@ -299,9 +298,9 @@ void FormAddSpAmount::clearClicked() {
 
 // ----- FormAddDownTable -----
 
-FormAddDownTable::FormAddDownTable(AddUPDate& db, Prompt* prompt, QWidget* parent) : QWidget(parent), db_(db) {
-    if (!prompt) ownPrompt_ = std::make_unique<QtPrompt>(this);
-    prompt_ = prompt ? prompt : ownPrompt_.get();
+FormAddDownTable::FormAddDownTable(AddUPDate& db, Prompt* prompt, QWidget* parent)
+    : QWidget(parent), db_(db), windowPrompt_(prompt, this) {
+    prompt_ = &windowPrompt_.get();
     setObjectName(QStringLiteral("FormAddDownTable"));
     setWindowTitle(QStringLiteral("Add to Download"));
     build();
@@ -393,9 +392,9 @@ void FormAddDownTable::saveClicked() {
 
 // ----- FormAuthorized -----
 
-FormAuthorized::FormAuthorized(AddUPDate& db, Prompt* prompt, QWidget* parent) : QWidget(parent), db_(db), auth_(db) {
-    if (!prompt) ownPrompt_ = std::make_unique<QtPrompt>(this);
-    prompt_ = prompt ? prompt : ownPrompt_.get();
+FormAuthorized::FormAuthorized(AddUPDate& db, Prompt* prompt, QWidget* parent)
+    : QWidget(parent), db_(db), windowPrompt_(prompt, this), auth_(db) {
+    prompt_ = &windowPrompt_.get();
     setObjectName(QStringLiteral("FormAuthorized"));
     setWindowTitle(QStringLiteral("Authorization"));
     build();

@@ -8,6 +8,7 @@
 
 #include "batch/Authorisation.h"
 #include "batch/ManualAmounts.h"
+#include "core/WindowParts.h"
 
 class QComboBox;
 class QLabel;
@@ -66,7 +67,7 @@ private:
     void amountRefused(int row, const QString& typed);
 
     AddUPDate& db_;
-    std::unique_ptr<Prompt> ownPrompt_;
+    WindowPrompt windowPrompt_;  // message boxes over the window unless a prompt was given
     Prompt* prompt_;
     ManualAmounts amounts_;
     int lastRow_ = 1;
@@ -92,7 +93,7 @@ private:
     void saveClicked();
 
     AddUPDate& db_;
-    std::unique_ptr<Prompt> ownPrompt_;
+    WindowPrompt windowPrompt_;  // message boxes over the window unless a prompt was given
     Prompt* prompt_;
 
     QListWidget* List1_ = nullptr;
@@ -122,7 +123,7 @@ private:
     void authoriseSelected();
 
     AddUPDate& db_;
-    std::unique_ptr<Prompt> ownPrompt_;
+    WindowPrompt windowPrompt_;  // message boxes over the window unless a prompt was given
     Prompt* prompt_;
     Authorisation auth_;
 

@@ -37,9 +37,8 @@ void registerSalaryUploadWindow() {
 }
 
 FormUploadSalarySpecified::FormUploadSalarySpecified(AddUPDate& db, Prompt* prompt, QWidget* parent)
-    : QWidget(parent), db_(db) {
-    if (!prompt) ownPrompt_ = std::make_unique<QtPrompt>(this);
-    prompt_ = prompt ? prompt : ownPrompt_.get();
+    : QWidget(parent), db_(db), windowPrompt_(prompt, this) {
+    prompt_ = &windowPrompt_.get();
     setObjectName(QStringLiteral("FormUploadSalarySpecified"));
     setWindowTitle(QStringLiteral("Update from file"));
     build();

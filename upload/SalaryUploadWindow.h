@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "core/WindowParts.h"
+
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -38,7 +40,7 @@ private:
     void upload();
 
     AddUPDate& db_;
-    std::unique_ptr<Prompt> ownPrompt_;
+    WindowPrompt windowPrompt_;  // message boxes over the window unless a prompt was given
     Prompt* prompt_;
     QString templateCode_;
     QString lastFile_;
