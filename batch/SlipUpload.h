@@ -83,7 +83,9 @@ SlipFields cutSlipLine(const QString& line, const SlipLayout& layout, const QStr
 // lines that hold only blanks.
 QStringList slipLines(const QByteArray& content);
 
-// The amount in cents, or nothing when the text is not a number.
+// The amount in cents, or nothing when the text is not a payment amount (not a number, negative,
+// more than 15 significant digits). Without decimals the text counts cents; a fraction of a cent
+// rounds half away from zero.
 std::optional<Cents> slipAmount(const QString& text, DecimalPlaces decimals);
 
 struct SlipOptions {

@@ -148,8 +148,8 @@ void FormTransferData::transferClicked() {
         const QTableWidgetItem* tick = MSGrid1_->item(r, kTickColumn);
         if (tick && tick->checkState() == Qt::Checked) ticked << MSGrid1_->item(r, 0)->text();
     }
-    data_.transfer(shownCurrent_, shownNew_, ticked);
-    search();
+    // No leaves the window as it was, ticks included; after Yes both grids are read again.
+    if (data_.transfer(shownCurrent_, shownNew_, ticked).confirmed) search();
 }
 
 }  // namespace payments
