@@ -39,7 +39,7 @@ void ManualAmounts::load(const QString& templateCode) {
 
 std::optional<Cents> ManualAmounts::readTyped(const QString& typed) {
     if (typed.trimmed().isEmpty()) return Cents{0};
-    return parseAmount(typed);
+    return paymentAmount(typed);
 }
 
 bool ManualAmounts::setTyped(int row, const QString& typed) {

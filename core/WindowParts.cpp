@@ -9,10 +9,28 @@
 
 namespace payments {
 
+namespace {
+// Marks a value label, so that its caption does not become its accessible name.
+constexpr const char* kValueLabel = "paymentsValueLabel";
+}  // namespace
+
+QLabel* valueLabel(const QString& name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setProperty(kValueLabel, true);
+    return label;
+}
+
+void showValue(QLabel* label, const QString& value) {
+    label->setText(value);
+    label->setAccessibleName(value);
+}
+
 QLabel* captionFor(const QString& caption, QWidget* box, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setBuddy(box);
-    if (box->accessibleName().isEmpty()) {
+    // A box is read by its caption; a value label is read by the value it shows.
+    if (box->accessibleName().isEmpty() && !box->property(kValueLabel).toBool()) {
         QString plain = caption;
         plain.remove(QLatin1Char('&'));
         box->setAccessibleName(plain);

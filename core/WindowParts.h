@@ -19,6 +19,11 @@ class Prompt;
 // A caption label whose buddy is the box, so the "&" mnemonic moves the focus there and assistive
 // technology reads the box by its caption.
 QLabel* captionFor(const QString& caption, QWidget* box, QWidget* parent);
+// A label that shows a value (a total, a count) beside its caption label (captionFor). Screen
+// readers read the value itself; the caption names it.
+QLabel* valueLabel(const QString& name, QWidget* parent);
+// Shows a value in a value label and gives the same text to screen readers.
+void showValue(QLabel* label, const QString& value);
 // A text box with its object name and the most characters it takes (0: no limit).
 QLineEdit* namedTextBox(const QString& name, int maxLength, QWidget* parent);
 // A drop-down list (not editable) with its object name.
