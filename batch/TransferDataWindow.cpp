@@ -67,7 +67,7 @@ FormTransferData::FormTransferData(AddUPDate& db, Prompt* prompt, QWidget* paren
     MSGrid1_->setAccessibleName(QStringLiteral("Payees of the current template"));
     MSGrid2_->setAccessibleName(QStringLiteral("Payees of the new template"));
     auto* cmdSearch = namedButton(QStringLiteral("cmdSearch"), QStringLiteral("&Search"), this);
-    auto* cmdSelectAll = namedButton(QStringLiteral("cmdSelectAll"), QStringLiteral("&Select All"), this);
+    auto* cmdSelectAll = namedButton(QStringLiteral("cmdSelectAll"), QStringLiteral("Select &All"), this);
     auto* cmdTransfer = namedButton(QStringLiteral("cmdTransfer"), QStringLiteral("&Transfer >>"), this);
     auto* cmdExit = namedButton(QStringLiteral("cmdExit"), QStringLiteral("&Exit"), this);
 

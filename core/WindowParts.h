@@ -1,6 +1,8 @@
 #pragma once
 // Building blocks shared by the function windows: named controls, captions with buddies, and the
 // prompt a window reports through. Windows close through closeWindow (core/ui/WindowRegistry.h).
+#include <QKeySequence>
+#include <QMultiHash>
 #include <QString>
 #include <memory>
 
@@ -30,6 +32,11 @@ QLineEdit* namedTextBox(const QString& name, int maxLength, QWidget* parent);
 QComboBox* namedCombo(const QString& name, QWidget* parent);
 // A button with its object name and caption; Enter presses it when it has the focus.
 QPushButton* namedButton(const QString& name, const QString& caption, QWidget* parent);
+
+// The Alt+letter keys a window's own controls answer to, each with the control that carries it:
+// buttons, check and option boxes, captions with a buddy, group box titles and tabs. Controls
+// hidden within the window are left out. Two controls under one key in the same window clash.
+QMultiHash<QKeySequence, QWidget*> mnemonicsOf(QWidget* window);
 
 // The prompt a window reports through: the one given (tests), or message boxes over the window.
 class WindowPrompt {
