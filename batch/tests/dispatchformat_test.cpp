@@ -253,6 +253,48 @@ TEST(ReadDispatch, NamesTheCheckThatFails) {
     }
 }
 
+// A payment never lowers the total debit, and its D/C letter is C or D: a file that adds up but
+// holds a negative payment or another letter fails its layout check.
+TEST(ReadDispatch, FailsANegativePaymentOrAnotherLetter) {
+    const Payment home = homePayment();
+    const Payment interbank = interbankPayment();
+    auto withAmount = [](QString block, const QString& field) {
+        return block.replace(17, kAmountLength, field.rightJustified(kAmountLength, QLatin1Char(' ')));
+    };
+    auto file = [&](const QString& first, Cents total) {
+        QStringList plain;
+        plain << headerBlock(kCode, QStringLiteral("Demo Traders")) << first << paymentBlock(interbank)
+              << closingBlock(totalDebit(kOrigin, total)) << closingBlock(commissionDebit(kOrigin, 75000))
+              << closingBlock(commissionCredit(kOrigin, 75000));
+        QByteArray bytes;
+        for (const QString& b : plain) bytes += Cipher(kCode).encipher(b).toLatin1();
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray file;
+        const char* says;
+    } cases[] = {
+        {"negative", file(withAmount(paymentBlock(home), QStringLiteral("-50.00")), interbank.amount - 5000),
+         "-50.00 is negative"},
+        {"letter X", file(QString(paymentBlock(home)).replace(16, 1, QLatin1Char('X')), home.amount + interbank.amount),
+         "\"X\", neither C nor D"},
+        {"lowercase c", file(QString(paymentBlock(home)).replace(16, 1, QLatin1Char('c')), home.amount + interbank.amount),
+         "\"c\", neither C nor D"},
+    };
+    for (const auto& c : cases) {
+        const ReadResult r = readDispatch(c.file, kCode);
+        ASSERT_NE(r.failed(), nullptr) << c.name;
+        EXPECT_EQ(r.failed()->name, QStringLiteral("layout")) << c.name;
+        EXPECT_TRUE(r.failed()->detail.contains(QLatin1String(c.says))) << r.failed()->detail.toStdString();
+    }
+    // A debit payment is a payment like any other.
+    EXPECT_TRUE(readDispatch(file(QString(paymentBlock(home)).replace(16, 1, QLatin1Char('D')),
+                                  home.amount + interbank.amount),
+                             kCode)
+                    .ok());
+}
+
 // The dispatch-reader program: 0 when every check passes, 1 naming the failed check, 2 for a
 // wrong call.
 TEST(DispatchReaderProgram, ExitStatusNamesTheFailedCheck) {
