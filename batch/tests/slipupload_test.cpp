@@ -10,6 +10,7 @@
 #include "batch/BatchTable.h"
 #include "core/AddUPDate.h"
 #include "core/Progress.h"
+#include "core/TextFile.h"
 #include "core/crypto/Cipher.h"
 #include "tests/TempProgram.h"
 
@@ -278,14 +279,17 @@ TEST(SlipUpload, KeepOrClearTheBatch) {
     }
 }
 
-TEST(SlipUpload, EmptyFileAddsNothingAndSaysNothing) {
+// A file without a payment line is refused, so answering Clear never empties the batch for it.
+TEST(SlipUpload, AFileWithoutPaymentLinesIsRefused) {
     for (const QByteArray& content : {QByteArray(), QByteArray("\r\n   \r\n")}) {
         Fixture f;
+        f.addTemplateRows(2);
+        f.p.prompt().answer(Answer::Yes);  // clear the batch
+        const QStringList before = f.snapshot();
         const SlipResult r = f.text(content);
-        EXPECT_TRUE(r.completed);
-        EXPECT_EQ(r.added, 0);
-        EXPECT_TRUE(f.p.prompt().shown().empty());
-        EXPECT_TRUE(f.batch().empty());
+        EXPECT_FALSE(r.completed);
+        EXPECT_TRUE(f.p.prompt().last().startsWith(kMsgNoPaymentLines)) << f.p.prompt().last().toStdString();
+        EXPECT_EQ(f.snapshot(), before);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/AddUPDate.h"
 #include "core/Progress.h"
+#include "core/TextFile.h"
 #include "upload/SalaryUpload.h"
 #include "tests/TempProgram.h"
 
@@ -63,21 +64,13 @@ void givePayeesAmounts(AddUPDate& db) {
 
 TEST(CutLine, TakesFixedPositionsAndRemovesEveryBlankFromTheCode) {
     const CustomerFileLayout layout{1, 8, 9, 12};
-    const AmountLine a = cutLine(QStringLiteral(" 0 4 7    0004711.50"), layout);
+    const TextFile file(" 0 4 7    0004711.50\nA1\nA1      15\n");
+    const AmountLine a = cutLine(file, file.lines()[0], layout);
     EXPECT_EQ(a.code, QStringLiteral("047"));
     EXPECT_EQ(a.amountText, QStringLiteral("0004711.50"));
     // A short line gives a short or empty field.
-    EXPECT_EQ(cutLine(QStringLiteral("A1"), layout).amountText, QString());
-    EXPECT_EQ(cutLine(QStringLiteral("A1      15"), layout).amountText, QStringLiteral("15"));
-}
-
-TEST(SplitLines, AFinalLineBreakEndsTheLastLineButAnEmptyLineCounts) {
-    EXPECT_EQ(splitLines("a\nb\n"), (QStringList{"a", "b"}));
-    EXPECT_EQ(splitLines("a\r\nb"), (QStringList{"a", "b"}));
-    EXPECT_EQ(splitLines("a\n\n"), (QStringList{"a", ""}));
-    EXPECT_TRUE(splitLines("").isEmpty());
-    // Not UTF-8: one character per byte, so positions stay byte positions.
-    EXPECT_EQ(splitLines("\xe9t\xe9").first().size(), 3);
+    EXPECT_EQ(cutLine(file, file.lines()[1], layout).amountText, QString());
+    EXPECT_EQ(cutLine(file, file.lines()[2], layout).amountText, QStringLiteral("15"));
 }
 
 TEST(WorkbookCode, PadsDigitCodesToSixAndKeepsOthers) {
@@ -173,9 +166,9 @@ TEST(TextUpload, AFailedUploadLeavesEveryAmountAsItWas) {
         bool closes;
     };
     const Case cases[] = {
-        {"invalid amount", line("001", "10") + line("002", "12x"), {}, kMsgInvalidAmount + "12x", true},
-        {"empty last line", line("001", "10") + "\n", {}, kMsgInvalidAmount, true},
-        {"short line", line("001", "10") + "002\n", {}, kMsgInvalidAmount, true},
+        {"invalid amount", line("001", "10") + line("002", "12x"), {}, kMsgInvalidAmount + "12x\nLine 2 of the file.",
+         true},
+        {"short line", line("001", "10") + "002\n", {}, kMsgInvalidAmount + "\nLine 2 of the file.", true},
         {"missing file", {}, QStringLiteral("/nonexistent/pay.txt"), kMsgFileNotFound, false},
         {"folder", {}, QStringLiteral("/tmp"), kMsgInvalidFileName, false},
         {"no name", {}, QStringLiteral(""), kMsgInvalidFileName, false},
