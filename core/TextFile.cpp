@@ -353,7 +353,7 @@ PositionUnit TextFile::settleUnit(const std::vector<TextField>& fields) {
         QStringLiteral("The line holds characters written in more than one byte before or inside the %1, and the "
                        "file does not show whether its positions count characters or bytes: counted in characters "
                        "the %1 reads \"%2\", counted in bytes \"%3\". Save the file as ANSI (Windows-1252) or "
-                       "Unicode (UTF-16) text, or with every line equally long.")
+                       "Unicode (UTF-16) text and load it again.")
             .arg(first->field->name, visibleText(first->characters), visibleText(first->bytes)));
 }
 

@@ -9,6 +9,7 @@
 #include "core/TextFile.h"
 #include "upload/SalaryUpload.h"
 #include "tests/TempProgram.h"
+#include "tests/TextFileCases.h"
 
 // Readable QString values in failure messages.
 QT_BEGIN_NAMESPACE
@@ -273,5 +274,46 @@ TEST(WorkbookUpload, BadAmountsPositionsAndFilesChangeNothing) {
         EXPECT_EQ(p.prompt().last(), c.message + "\n\n" + kMsgNothingChanged) << c.name;
         EXPECT_EQ(allAmounts(db), before) << c.name;
         EXPECT_TRUE(invalidRows(db).isEmpty()) << c.name;
+    }
+}
+
+// Files as customers' tools write them: every kind loads the three amounts exactly, or is refused
+// naming the line and changes nothing. Before the shared reader a byte-padded UTF-8 file loaded
+// 1234 as 12347913, lone-CR files lost lines, a BOM or form feed made a payee unknown.
+TEST(TextUpload, EveryKindOfTextFileLoadsExactlyOrIsRefusedWithNothingChanged) {
+    for (const auto& c : payments::testing::textFileCases()) {
+        TempProgram p;
+        AddUPDate& db = p.db();
+        givePayeesAmounts(db);
+        db.exec(QStringLiteral("UPDATE tbl_CustomerParameter SET CodeStart='1', CodeLength='12', AmountStart='33', "
+                               "AmountLength='10'"));
+        db.exec(QStringLiteral("INSERT INTO tbl_Invalid (InvalidCode, Amount) VALUES ('old', '1')"));
+        const QStringList before = allAmounts(db);
+        NullProgress progress;
+        const auto r = SalaryUpload(db, p.prompt(), progress)
+                           .uploadText(QStringLiteral("A"), p.writeFile(QStringLiteral("pay.txt"), c.content));
+        if (c.loads) {
+            EXPECT_TRUE(r.completed) << c.name << ": " << p.prompt().last().toStdString();
+            EXPECT_TRUE(p.prompt().shown().empty()) << c.name;
+            EXPECT_EQ(r.lines, 3) << c.name;
+            EXPECT_EQ(r.updated, 3) << c.name;
+            EXPECT_DOUBLE_EQ(amountOf(db, "A001"), 1234.0) << c.name;
+            EXPECT_DOUBLE_EQ(amountOf(db, "A002"), 2500.0) << c.name;
+            EXPECT_DOUBLE_EQ(amountOf(db, "A003"), 310.0) << c.name;
+            EXPECT_TRUE(invalidRows(db).isEmpty()) << c.name;
+        } else {
+            EXPECT_FALSE(r.completed) << c.name;
+            ASSERT_EQ(p.prompt().shown().size(), 1u) << c.name;
+            const QString shown = p.prompt().last();
+            EXPECT_EQ(p.prompt().shown()[0].icon, Icon::Critical) << c.name;
+            EXPECT_TRUE(shown.contains(c.reason)) << c.name << ": " << shown.toStdString();
+            if (c.line > 0) {
+                EXPECT_TRUE(shown.contains(QStringLiteral("\nLine %1 of the file.").arg(c.line)))
+                    << c.name << ": " << shown.toStdString();
+            }
+            EXPECT_TRUE(shown.endsWith(kMsgNothingChanged)) << c.name;
+            EXPECT_EQ(allAmounts(db), before) << c.name;
+            EXPECT_EQ(invalidRows(db), (QStringList{"old=1"})) << c.name;
+        }
     }
 }
