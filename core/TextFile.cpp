@@ -153,7 +153,11 @@ const char* const kC0Names[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK
                                   "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
                                   "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
 
-bool isControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == kBom; }
+// Control characters, and the format characters that print as nothing (byte-order mark, zero-width
+// space and joiners, soft hyphen): in a field they make a code that looks known match nothing.
+bool isControl(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == kBom || QChar::category(c) == QChar::Other_Format;
+}
 
 QString controlName(char16_t c) {
     if (c < 0x20) return QLatin1Char('<') + QLatin1String(kC0Names[c]) + QLatin1Char('>');

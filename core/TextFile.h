@@ -111,8 +111,9 @@ private:
     std::vector<Extra> extra_;
 };
 
-// The text with every control character (C0, DEL, C1) and byte-order mark shown by name:
-// "<NUL>", "<TAB>", "<FF>", "<ESC>", "<DEL>", "<U+0085>", "<BOM>".
+// The text with every control character (C0, DEL, C1), byte-order mark and other invisible format
+// character shown by name: "<NUL>", "<TAB>", "<FF>", "<ESC>", "<DEL>", "<U+0085>", "<BOM>",
+// "<U+200B>".
 QString visibleText(const QString& text);
 // Whether the text holds a character visibleText would name.
 bool hasControl(const QString& text);

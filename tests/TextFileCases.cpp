@@ -84,6 +84,10 @@ std::vector<TextFileCase> textFileCases() {
         refused("byte-padded line alone: nothing settles the unit", linesOf(bytes)[0] + "\n", 1, unsettled),
         refused("byte-padded with a short last line", bytes + "004  Ann\n", 1, unsettled),
         refused("UTF-8 and Windows-1252 lines joined", mixed, 3, "mixes two encodings"),
+        refused("UTF-16 without byte-order mark", textFixture(QStringLiteral("unicode_utf16le.txt")).sliced(2), 1,
+                "<NUL>"),
+        refused("zero-width space in a code (pasted from a web page)",
+                "001\xE2\x80\x8B" + l[0].sliced(4) + "\n" + l[1] + "\n" + l[2] + "\n", 1, "<U+200B>"),
         refused("UTF-16 cut short", textFixture(QStringLiteral("unicode_utf16le.txt")).chopped(1), 0, "cut short"),
     };
     return cases;

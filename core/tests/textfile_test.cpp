@@ -141,8 +141,8 @@ TEST(TextFile, SettlesThePositionUnitFromTheLines) {
 
 TEST(TextFile, ControlCharactersAreShownByName) {
     EXPECT_EQ(visibleText(QStringLiteral("\f25\t0") + QChar(0) + QStringLiteral("\x1b\x7f") + QChar(0x85) +
-                          QChar(0xFEFF) + QStringLiteral("é")),
-              QStringLiteral("<FF>25<TAB>0<NUL><ESC><DEL><U+0085><BOM>é"));
+                          QChar(0xFEFF) + QChar(0x200B) + QStringLiteral("é")),
+              QStringLiteral("<FF>25<TAB>0<NUL><ESC><DEL><U+0085><BOM><U+200B>é"));
     const TextFile f(QByteArray("0001  25\f00\n"));
     try {
         refuseControls(f.lines()[0], {5, 6, QStringLiteral("amount field")}, f.cut(f.lines()[0], {5, 6, {}}));
