@@ -24,6 +24,15 @@ struct Failure {
     QString where;
 };
 
+// What a refusal calls each field of a text line.
+constexpr const char* kAccountField = "account number field";
+constexpr const char* kDCField = "D/C indicator field";
+constexpr const char* kAmountField = "amount field";
+constexpr const char* kBankField = "bank code field";
+constexpr const char* kBranchField = "branch code field";
+constexpr const char* kHomeParticularsField = "particulars field (home bank)";
+constexpr const char* kSlipParticularsField = "particulars field (other banks)";
+
 int intOf(const Recordset& rs, const char* column) { return static_cast<int>(rs.integer(QLatin1String(column))); }
 
 QString withoutBlanks(QString text) {
@@ -85,13 +94,13 @@ std::optional<SlipLayout> readSlipLayout(AddUPDate& db) {
 
 std::vector<TextField> slipTextFields(const SlipLayout& l) {
     const std::pair<const SlipLayout::Field*, const char*> all[] = {
-        {&l.account, "account number field"},
-        {&l.dc, "D/C indicator field"},
-        {&l.amount, "amount field"},
-        {&l.bank, "bank code field"},
-        {&l.branch, "branch code field"},
-        {&l.homeParticulars, "particulars field (home bank)"},
-        {&l.slipParticulars, "particulars field (other banks)"},
+        {&l.account, kAccountField},
+        {&l.dc, kDCField},
+        {&l.amount, kAmountField},
+        {&l.bank, kBankField},
+        {&l.branch, kBranchField},
+        {&l.homeParticulars, kHomeParticularsField},
+        {&l.slipParticulars, kSlipParticularsField},
     };
     std::vector<TextField> fields;
     for (const auto& [f, name] : all)
@@ -109,15 +118,13 @@ SlipFields cutSlipLine(const TextFile& file, const TextLine& line, const SlipLay
         return value;
     };
     SlipFields f;
-    f.account = cut(l.account, "account number field");
-    f.dc = l.dc.start == 0 ? QStringLiteral("C") : cut(l.dc, "D/C indicator field");
-    f.amount = cut(l.amount, "amount field");
-    f.bank = l.bank.start == 0 ? kHomeBankCode : cut(l.bank, "bank code field");
-    f.branch = cut(l.branch, "branch code field");
-    f.homeParticulars =
-        l.homeParticulars.start == 0 ? perticular : cut(l.homeParticulars, "particulars field (home bank)");
-    f.slipParticulars =
-        l.slipParticulars.start == 0 ? l.transPerticula : cut(l.slipParticulars, "particulars field (other banks)");
+    f.account = cut(l.account, kAccountField);
+    f.dc = l.dc.start == 0 ? QStringLiteral("C") : cut(l.dc, kDCField);
+    f.amount = cut(l.amount, kAmountField);
+    f.bank = l.bank.start == 0 ? kHomeBankCode : cut(l.bank, kBankField);
+    f.branch = cut(l.branch, kBranchField);
+    f.homeParticulars = l.homeParticulars.start == 0 ? perticular : cut(l.homeParticulars, kHomeParticularsField);
+    f.slipParticulars = l.slipParticulars.start == 0 ? l.transPerticula : cut(l.slipParticulars, kSlipParticularsField);
     return f;
 }
 

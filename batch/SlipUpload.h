@@ -87,8 +87,7 @@ std::vector<TextField> slipTextFields(const SlipLayout& layout);
 // end is shorter or empty) and fills the absent ones: D/C "C", bank "7913", home particulars the
 // chosen template name, other-bank particulars the parameter TransPerticula. Throws TextFileError
 // when a field holds a control character.
-SlipFields cutSlipLine(const TextFile& file, const TextLine& line, const SlipLayout& layout,
-                       const QString& perticular);
+SlipFields cutSlipLine(const TextFile& file, const TextLine& line, const SlipLayout& layout, const QString& perticular);
 
 // The amount in cents, or nothing when the text is not a number.
 std::optional<Cents> slipAmount(const QString& text, DecimalPlaces decimals);

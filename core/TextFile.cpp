@@ -214,11 +214,10 @@ TextFile::TextFile(const QByteArray& content) {
             // Every high surrogate must be followed by a low one, and every low one preceded by a high one.
             for (qsizetype i = 0; i < line.size(); ++i) {
                 const QChar c = line.at(i);
-                const bool paired = c.isHighSurrogate() ? i + 1 < line.size() && line.at(i + 1).isLowSurrogate()
+                const bool paired = c.isHighSurrogate()  ? i + 1 < line.size() && line.at(i + 1).isLowSurrogate()
                                     : c.isLowSurrogate() ? i > 0 && line.at(i - 1).isHighSurrogate()
                                                          : true;
-                if (!paired)
-                    throw TextFileError(number, QStringLiteral("The line holds a broken UTF-16 character."));
+                if (!paired) throw TextFileError(number, QStringLiteral("The line holds a broken UTF-16 character."));
             }
             lines_.push_back({number, line});
             extra_.push_back({QByteArray(), hasSurrogates(line)});
@@ -389,9 +388,9 @@ bool hasControl(const QString& text) {
 void refuseControls(const TextLine& line, const TextField& field, const QString& value) {
     for (const QChar c : value)
         if (isControl(c.unicode()))
-            throw TextFileError(line.number, QStringLiteral("The %1 (%2) holds the control character %3: \"%4\".")
-                                                 .arg(field.name, positions(field), controlName(c.unicode()),
-                                                      visibleText(value)));
+            throw TextFileError(line.number,
+                                QStringLiteral("The %1 (%2) holds the control character %3: \"%4\".")
+                                    .arg(field.name, positions(field), controlName(c.unicode()), visibleText(value)));
 }
 
 }  // namespace payments

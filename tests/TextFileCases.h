@@ -14,9 +14,9 @@ namespace payments::testing {
 struct TextFileCase {
     const char* name;
     QByteArray content;
-    bool loads = true;        // loads the three payments exactly; else refused
-    long long line = 0;       // a refusal names this line ("Line N of the file."); 0: no line
-    QString reason;           // a part of the refusal's text
+    bool loads = true;   // loads the three payments exactly; else refused
+    long long line = 0;  // a refusal names this line ("Line N of the file."); 0: no line
+    QString reason;      // a part of the refusal's text
 };
 
 // A fixture file of tests/textfiles, as written by its tool.

@@ -235,8 +235,8 @@ SalaryUploadResult SalaryUpload::uploadText(const QString& templateCode, const Q
             const auto cents = parseAmount(line.amountText);
             if (!cents) {
                 progress_.finish();
-                throw Failure{kMsgInvalidAmount + line.amountText + QStringLiteral("\nLine %1 of the file.").arg(l.number),
-                              true};
+                const QString where = QStringLiteral("\nLine %1 of the file.").arg(l.number);
+                throw Failure{kMsgInvalidAmount + line.amountText + where, true};
             }
             line.amount = *cents;
             lines.push_back(std::move(line));

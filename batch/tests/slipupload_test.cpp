@@ -388,8 +388,7 @@ TEST(SlipUpload, EveryKindOfTextFileLoadsExactlyOrIsRefusedWithNothingChanged) {
             EXPECT_TRUE(r.completed) << c.name << ": " << f.p.prompt().last().toStdString();
             QStringList rows;
             for (const StoredBatchRow& row : f.batch())
-                if (row.Type == kBatchSlip)
-                    rows << QStringLiteral("%1=%2").arg(row.AccountNumber).arg(row.amount);
+                if (row.Type == kBatchSlip) rows << QStringLiteral("%1=%2").arg(row.AccountNumber).arg(row.amount);
             EXPECT_EQ(rows, (QStringList{"000000000001=123400", "000000000002=250000", "000000000003=31000"}))
                 << c.name;
         } else {

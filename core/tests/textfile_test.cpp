@@ -57,17 +57,36 @@ TEST(TextFile, SplitsDecodesAndDropsMarks) {
         {"CR CR LF: a line end and an empty line", "a\r\r\nb\r\r\n", {"a", "", "b", ""}, TextEncoding::Utf8},
         {"an empty line counts", "a\n\nb", {"a", "", "b"}, TextEncoding::Utf8},
         {"empty", "", {}, TextEncoding::Utf8},
-        {"BOM at the start", "\xEF\xBB\xBF" "a\r\nb", {"a", "b"}, TextEncoding::Utf8},
-        {"BOM and form feeds before later lines", "a\n\xEF\xBB\xBF" "b\n\f\fc\n\f\xEF\xBB\xBF" "d",
-         {"a", "b", "c", "d"}, TextEncoding::Utf8},
+        {"BOM at the start",
+         "\xEF\xBB\xBF"
+         "a\r\nb",
+         {"a", "b"},
+         TextEncoding::Utf8},
+        {"BOM and form feeds before later lines",
+         "a\n\xEF\xBB\xBF"
+         "b\n\f\fc\n\f\xEF\xBB\xBF"
+         "d",
+         {"a", "b", "c", "d"},
+         TextEncoding::Utf8},
         {"form feed inside a line stays", "a\fb", {"a\fb"}, TextEncoding::Utf8},
         {"Ctrl-Z after the last line", "a\r\nb\r\n\x1A", {"a", "b"}, TextEncoding::Utf8},
         {"Ctrl-Z ends a line", "a\r\nb\x1A\r\n\x1A \r\n", {"a", "b"}, TextEncoding::Utf8},
-        {"UTF-8", "Ren\xC3\xA9" "e\n", {QStringLiteral("Renée")}, TextEncoding::Utf8},
-        {"not UTF-8: Windows-1252, not Latin-1", "\x80 \x8A\x9A\x8E\x9E\x8C \x93q\x94 caf\xE9\r\n",
-         {QStringLiteral("€ ŠšŽžŒ “q” café")}, TextEncoding::Windows1252},
-        {"UTF-16 LE", utf16(QStringLiteral("é1\r\n2\r\n\x1A"), true), {QStringLiteral("é1"), "2"}, TextEncoding::Utf16LE},
-        {"UTF-16 BE, marks at a line start", utf16(QStringLiteral("a\n\f\uFEFFb"), false), {"a", "b"},
+        {"UTF-8",
+         "Ren\xC3\xA9"
+         "e\n",
+         {QStringLiteral("Renée")},
+         TextEncoding::Utf8},
+        {"not UTF-8: Windows-1252, not Latin-1",
+         "\x80 \x8A\x9A\x8E\x9E\x8C \x93q\x94 caf\xE9\r\n",
+         {QStringLiteral("€ ŠšŽžŒ “q” café")},
+         TextEncoding::Windows1252},
+        {"UTF-16 LE",
+         utf16(QStringLiteral("é1\r\n2\r\n\x1A"), true),
+         {QStringLiteral("é1"), "2"},
+         TextEncoding::Utf16LE},
+        {"UTF-16 BE, marks at a line start",
+         utf16(QStringLiteral("a\n\f\uFEFFb"), false),
+         {"a", "b"},
          TextEncoding::Utf16BE},
     };
     for (const Case& c : cases) {
@@ -119,17 +138,23 @@ TEST(TextFile, SettlesThePositionUnitFromTheLines) {
     EXPECT_EQ(chars.cut(chars.lines()[2], {13, 20, {}}), QStringLiteral("Zoë Šimková €       "));
 
     // Multi-byte characters only after the fields read: both readings agree, lengths do not matter.
-    TextFile after("001 12 Ren\xC3\xA9" "e\n002 30 Mark Hale, Esq.\n");
+    TextFile after(
+        "001 12 Ren\xC3\xA9"
+        "e\n002 30 Mark Hale, Esq.\n");
     EXPECT_EQ(after.settleUnit({{1, 3, QStringLiteral("code field")}, {5, 2, QStringLiteral("amount field")}}),
               PositionUnit::Characters);
 
     // A character beyond the BMP is one position.
-    TextFile wide("\xF0\x9F\x98\x80" "ab\nxcd\n");
+    TextFile wide(
+        "\xF0\x9F\x98\x80"
+        "ab\nxcd\n");
     EXPECT_EQ(wide.settleUnit({{2, 2, QStringLiteral("field")}}), PositionUnit::Characters);
     EXPECT_EQ(wide.cut(wide.lines()[0], {2, 2, {}}), QStringLiteral("ab"));
 
     // Counted in bytes, a field must not begin or end inside a character.
-    TextFile split("\xC3\x89" "a 1\nbbb 2\n");
+    TextFile split(
+        "\xC3\x89"
+        "a 1\nbbb 2\n");
     try {
         split.settleUnit({{1, 1, QStringLiteral("code field")}, {5, 1, QStringLiteral("amount field")}});
         ADD_FAILURE() << "a field ending inside a character was accepted";
@@ -171,7 +196,7 @@ TEST(Windows1252, DecodesAndEncodesEveryCodeAndRefusesWhatItCannotHold) {
     const Case refused[] = {
         {QStringLiteral("Łódź"), U'Ł', 1},
         {QStringLiteral("ab\u0080"), U'\u0080', 3},  // a C1 control that 0x80 does not stand for
-        {QStringLiteral("a😀b€"), U'😀', 2},         // a character beyond the BMP is one position
+        {QStringLiteral("a😀b€"), U'😀', 2},           // a character beyond the BMP is one position
     };
     for (const Case& c : refused) {
         try {
