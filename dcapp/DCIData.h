@@ -147,7 +147,7 @@ struct DocumentFile {
 // Reads and checks an application file. `current` is the record it loads into, for the fields a
 // load keeps. Refused, with a message naming the file in *error: a file that cannot be read, or
 // that is not an application file (no "|", a header that is not "ddmmyyyyhhmm" + "C"/"X" + name,
-// text after the last "|", a piece that is not "NNN:text").
+// text after the last "|", a piece that is not "NNN:text", a file of more than 1 MiB).
 std::optional<DocumentFile> readDocumentFile(const QString& path, const DCIData& current, QString* error);
 
 // Writes an application file: the whole text goes to a temporary file beside the target, which

@@ -121,9 +121,12 @@ DCIf2::DCIf2(Prompt* prompt, QWidget* parent) : QDialog(parent), prompt_(prompt,
     setWindowTitle(QStringLiteral("Enter / Modify"));
     setModal(true);
     DCIinz_ = ruledBox(indexed("DCIinz", 0), kCapitalsBox, &prompt_.get(), this);
-    DCIinz_->setMinimumWidth(DCIinz_->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 36);
+    // Room for a line of 35 characters, the most a line of the bank's message takes.
+    const int lineWidth = DCIinz_->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 30;
+    DCIinz_->setMinimumWidth(lineWidth);
     for (int i = 0; i < 3; ++i) {
         DCIin_[static_cast<size_t>(i)] = ruledBox(indexed("DCIin", i), kCapitalsBox, &prompt_.get(), this);
+        DCIin_[static_cast<size_t>(i)]->setMinimumWidth(lineWidth);
         if (i > 0) DCIin_[static_cast<size_t>(i)]->setAccessibleName(QStringLiteral("Address line %1").arg(i + 1));
     }
     DCIout_[0] = new QLabel(QStringLiteral("&Address"), this);
@@ -220,6 +223,7 @@ DCIf4::DCIf4(Prompt* prompt, QWidget* parent) : QDialog(parent), prompt_(prompt,
     DCIout_[4] = wording(indexed("DCIout", 4), kFcbuNote, this);
 
     // The account list takes a typed number too (an FCBU account, say).
+    DCIout_[1]->setWordWrap(false);
     DCIcmb_ = namedCombo(indexed("DCIcmb", 0), this);
     DCIcmb_->setEditable(true);
     DCIcmb_->setInsertPolicy(QComboBox::NoInsert);
@@ -249,8 +253,9 @@ DCIf4::DCIf4(Prompt* prompt, QWidget* parent) : QDialog(parent), prompt_(prompt,
     layout->addWidget(DCIout_[3]);
     layout->addWidget(DCIout_[4]);
     layout->addLayout(form);
+    layout->addStretch(1);
     layout->addLayout(buttonRow({submit, cancel}));
-    resize(640, height());
+    setMinimumWidth(640);
 
     connect(DCIcmb_, &QComboBox::activated, this, [this] { markMandatory(DCIcmb_, false); });
     connect(DCIcmb_->lineEdit(), &QLineEdit::textEdited, this, [this] { markMandatory(DCIcmb_, false); });

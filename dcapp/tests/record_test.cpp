@@ -147,6 +147,7 @@ TEST_F(DocumentFileTest, RefusesEveryFileThatIsNotAnApplicationAndChangesNothing
         {"letters.dca", "Dear customer,Xthank you|"},
         {"flag.dca", "150320071430Qappl01.dca|000:AP01|"},
         {"empty.dca", ""},
+        {"huge.dca", "150320071430Xhuge.dca|056:" + QByteArray(1024 * 1024, 'A') + "|"},
     };
     for (const Case& c : cases) {
         const QString file = path(QString::fromLatin1(c.name));
