@@ -43,6 +43,10 @@ RuledTextEdit::RuledTextEdit(const QString& name, BoxRule rule, Prompt* prompt, 
 }
 
 void RuledTextEdit::keyPressEvent(QKeyEvent* event) {
+    if (isReadOnly()) {
+        QPlainTextEdit::keyPressEvent(event);  // moving and selecting only
+        return;
+    }
     const QString text = event->text();
     const bool printable = !text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127;
     const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -73,7 +77,7 @@ void RuledTextEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void RuledTextEdit::insertFromMimeData(const QMimeData* source) {
-    if (!source || !source->hasText()) return;
+    if (isReadOnly() || !source || !source->hasText()) return;
     bool refused = false;
     const QString kept = boxText(source->text(), rule_, &refused);
     if (refused && prompt_) prompt_->beep();

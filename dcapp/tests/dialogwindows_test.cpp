@@ -17,10 +17,12 @@
 #include "core/Clock.h"
 #include "dcapp/BoxWidgets.h"
 #include "dcapp/DialogWindows.h"
+#include "dcapp/tests/ParFolder.h"
 #include "tests/ScriptedPrompt.h"
 
 using namespace payments;
 using namespace payments::dc;
+using payments::dc::testing::ParFolder;
 using payments::testing::ScriptedPrompt;
 
 namespace {
@@ -139,6 +141,10 @@ TEST_F(DialogTest, FreeTextPopupTakesCapitalsAndKeepsReservedCharactersOutEvenWh
     QApplication::clipboard()->setText(QStringLiteral(" x|y`z~"));
     box->paste();
     EXPECT_EQ(popup.text(), QStringLiteral("ABCDE\nF XYZ"));
+    popup.setLocked(true);  // shown for reading only
+    type(box, QStringLiteral("g"));
+    box->paste();
+    EXPECT_EQ(popup.text(), QStringLiteral("ABCDE\nF XYZ"));
     EXPECT_TRUE(popup.cancelled());
     click(&popup, "DCIcmd_0");
     EXPECT_FALSE(popup.cancelled());
@@ -231,27 +237,21 @@ TEST_F(DialogTest, UserDataDialogMarksEveryBlankInputAndCompletes) {
 
 class DocumentsDialogTest : public DialogTest {
 protected:
-    void SetUp() override {
-        DialogTest::SetUp();
-        QDir().mkpath(dir_.filePath(QStringLiteral("DC")));
-        QFile f(dir_.filePath(QStringLiteral("DC/document.par")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("FOB|SEA|INVOICE ?NIR? + ?NIR?`\r\n"
-                "FOB|SEA|PROFORMA ?IND?`\r\n"
-                "FOB|SEA|CLAUSES ?ICC?`\r\n"
-                "FOB|SEA|COURIER ?CCD? DAYS`\r\n"
-                "FOB|SEA|FIFTH`\r\n");
-    }
     void prime(DCIf5& dialog) {
         dialog.setTradeTerms({"EXW", "FOB"}, 1);
         dialog.setModes({"SEA", "AIR"}, 0);
         dialog.setNamedPlace(QStringLiteral("aldmouth"));
     }
-    QTemporaryDir dir_;
+    ParFolder par_{kDocumentParFile,
+                   "FOB|SEA|INVOICE ?NIR? + ?NIR?`\r\n"
+                   "FOB|SEA|PROFORMA ?IND?`\r\n"
+                   "FOB|SEA|CLAUSES ?ICC?`\r\n"
+                   "FOB|SEA|COURIER ?CCD? DAYS`\r\n"
+                   "FOB|SEA|FIFTH`\r\n"};
 };
 
 TEST_F(DocumentsDialogTest, CreatesTheDocumentsAndLocksTheShipmentInputs) {
-    DCIf5 dialog(ProgramFolder(dir_.path()), &prompt_);
+    DCIf5 dialog(par_.folder, &prompt_);
     checkCaptionsAndMnemonics(&dialog);
     prime(dialog);
     dialog.show();

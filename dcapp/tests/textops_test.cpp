@@ -9,24 +9,15 @@
 #include "dcapp/Ansi.h"
 #include "dcapp/DCIData.h"
 #include "dcapp/DCIUtils.h"
+#include "dcapp/tests/ParFolder.h"
 #include "tests/ScriptedPrompt.h"
 
 using namespace payments;
 using namespace payments::dc;
+using payments::dc::testing::ParFolder;
 using payments::testing::ScriptedPrompt;
 
 namespace {
-
-// A program folder holding the given parameter file.
-struct ParFolder {
-    explicit ParFolder(const QString& relative, const QByteArray& bytes) : folder(dir.path()) {
-        QDir().mkpath(folder.file(QStringLiteral("DC")));
-        QFile f(folder.file(relative));
-        if (f.open(QIODevice::WriteOnly)) f.write(bytes);
-    }
-    QTemporaryDir dir;
-    ProgramFolder folder;
-};
 
 // The installation's data folder, where the shipped parameter files live.
 ProgramFolder dataFolder() { return ProgramFolder(qEnvironmentVariable("PAYMENTS_DATA_DIR")); }
