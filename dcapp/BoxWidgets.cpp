@@ -1,5 +1,6 @@
 #include "dcapp/BoxWidgets.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -85,6 +86,28 @@ void RuledTextEdit::insertFromMimeData(const QMimeData* source) {
     insertPlainText(kept);
     markMandatory(this, false);
     emit typed();
+}
+
+void RuledTextEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    if (isReadOnly() || commit.isEmpty()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    bool refused = false;
+    const QString kept = boxText(commit, rule_, &refused);
+    if (refused && prompt_) prompt_->beep();
+    if (kept == commit) {
+        QPlainTextEdit::inputMethodEvent(event);
+    } else {
+        QInputMethodEvent filtered(event->preeditString(), event->attributes());
+        filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&filtered);
+    }
+    if (!kept.isEmpty()) {
+        markMandatory(this, false);
+        emit typed();
+    }
 }
 
 }  // namespace payments::dc

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <set>
 
@@ -141,10 +142,14 @@ TEST_F(DialogTest, FreeTextPopupTakesCapitalsAndKeepsReservedCharactersOutEvenWh
     QApplication::clipboard()->setText(QStringLiteral(" x|y`z~"));
     box->paste();
     EXPECT_EQ(popup.text(), QStringLiteral("ABCDE\nF XYZ"));
+    QInputMethodEvent composed;  // a dead key followed by a blank gives the grave accent
+    composed.setCommitString(QStringLiteral("`é"));
+    QApplication::sendEvent(box, &composed);
+    EXPECT_EQ(popup.text(), QStringLiteral("ABCDE\nF XYZÉ"));
     popup.setLocked(true);  // shown for reading only
     type(box, QStringLiteral("g"));
     box->paste();
-    EXPECT_EQ(popup.text(), QStringLiteral("ABCDE\nF XYZ"));
+    EXPECT_EQ(popup.text(), QStringLiteral("ABCDE\nF XYZÉ"));
     EXPECT_TRUE(popup.cancelled());
     click(&popup, "DCIcmd_0");
     EXPECT_FALSE(popup.cancelled());
