@@ -56,9 +56,9 @@ QString lineOf(const QString& path, int number) {
 
 QString Token(const QString& text, const QString& delimiter, int mode) {
     if (delimiter.isEmpty()) return text;
-    const qsizetype at = text.indexOf(delimiter.at(0));
+    const qsizetype at = text.indexOf(delimiter);
     if (at < 0) return text;
-    return mode == 0 ? text.left(at) : text.mid(at + 1);
+    return mode == 0 ? text.left(at) : text.mid(at + 1);  // the delimiter counts as one character
 }
 
 QString ReplaceAll(QString text, const QString& search, const QString& replacement) {

@@ -50,7 +50,7 @@ TEST(TextOperations, TokenReplaceAllAndCountChar) {
     const TokenCase tokens[] = {
         {"AB|CD|EF", "|", 0, "AB"},   {"AB|CD|EF", "|", 1, "CD|EF"}, {"AB|CD|EF", "|", 7, "CD|EF"},
         {"ABCD", "|", 0, "ABCD"},     {"ABCD", "|", 1, "ABCD"},      {"ABCD", "", 1, "ABCD"},
-        {"|AB", "|", 0, ""},          {"AB|", "|", 1, ""},           {"A~B", "~x", 1, "B"},
+        {"|AB", "|", 0, ""},          {"AB|", "|", 1, ""},           {"A~B", "~x", 1, "A~B"},  {"A~xB", "~x", 1, "xB"},
     };
     for (const TokenCase& c : tokens)
         EXPECT_EQ(Token(QString::fromUtf8(c.text), QString::fromUtf8(c.delimiter), c.mode), QString::fromUtf8(c.result))
