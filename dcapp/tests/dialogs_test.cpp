@@ -1,11 +1,12 @@
 // What the dialogs do, without a screen.
+#include "dcapp/Dialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "dcapp/Dialogs.h"
 #include "dcapp/tests/ParFolder.h"
 #include "tests/ScriptedPrompt.h"
 
@@ -24,8 +25,8 @@ TEST(DatePicker, ListsTwentyFiveYearsCentredOnThisYearAndSelectsTheWorkingDate) 
     EXPECT_TRUE(picker.cancelled);
     ASSERT_EQ(picker.days.size(), 31);
     EXPECT_EQ(picker.days.first(), QStringLiteral("1"));
-    EXPECT_EQ(picker.months, (QStringList{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov",
-                                          "Dec"}));
+    EXPECT_EQ(picker.months,
+              (QStringList{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}));
     ASSERT_EQ(picker.years.size(), 25);
     EXPECT_EQ(picker.years.first(), QStringLiteral("2014"));
     EXPECT_EQ(picker.years.last(), QStringLiteral("2038"));
@@ -88,7 +89,8 @@ TEST(UserDataEntry, SubmitNamesEveryBlankInputAndCompletesOnlyWhenAllAreFilled) 
     ScriptedPrompt prompt;
     UserDataEntry entry;
     entry.cancelled = true;
-    EXPECT_EQ(entry.submit(QStringLiteral(" "), {"BTT/1", "", "011 2345678", " "}, prompt), (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(entry.submit(QStringLiteral(" "), {"BTT/1", "", "011 2345678", " "}, prompt),
+              (std::vector<int>{0, 2, 4}));
     EXPECT_EQ(prompt.texts(), (QStringList{note, "Fields Coloured with Yellow are Mandatory"}));
     EXPECT_EQ(prompt.shown()[0].icon, Icon::Information);
     EXPECT_FALSE(entry.completed);
@@ -110,8 +112,10 @@ TEST(UserDataEntry, SubmitNamesEveryBlankInputAndCompletesOnlyWhenAllAreFilled) 
 class CreateDocuments : public ::testing::Test {
 protected:
     ShipmentInputs inputs() const {
-        return {QStringLiteral(" 3 "), QStringLiteral("PI/118 OF 2 MAR 2026"), QStringLiteral("7"), QStringLiteral("A"),
-                QStringLiteral("FOB"), QStringLiteral("SEA"), QStringLiteral("ALDMOUTH")};
+        return {QStringLiteral(" 3 "),     QStringLiteral("PI/118 OF 2 MAR 2026"),
+                QStringLiteral("7"),       QStringLiteral("A"),
+                QStringLiteral("FOB"),     QStringLiteral("SEA"),
+                QStringLiteral("ALDMOUTH")};
     }
     ParFolder par_{kDocumentParFile,
                    "FOB|SEA|INVOICE IN ?NIR? ORIGINALS AND ?NIR? COPIES`\r\n"

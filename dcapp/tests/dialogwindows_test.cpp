@@ -1,4 +1,6 @@
 // The five dialogs driven by object name on the offscreen platform.
+#include "dcapp/DialogWindows.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -6,18 +8,17 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <set>
 
 #include "core/Clock.h"
 #include "dcapp/BoxWidgets.h"
-#include "dcapp/DialogWindows.h"
 #include "dcapp/tests/ParFolder.h"
 #include "tests/ScriptedPrompt.h"
 
@@ -79,7 +80,8 @@ void checkCaptionsAndMnemonics(QWidget* dialog) {
             << dialog->objectName().toStdString() << ": " << input->objectName().toStdString();
     }
     for (const QChar c : letters)
-        EXPECT_EQ(letters.count(c), 1u) << dialog->objectName().toStdString() << " mnemonic " << QString(c).toStdString();
+        EXPECT_EQ(letters.count(c), 1u) << dialog->objectName().toStdString() << " mnemonic "
+                                        << QString(c).toStdString();
 }
 
 class DialogTest : public ::testing::Test {
@@ -210,8 +212,10 @@ TEST_F(DialogTest, UserDataDialogMarksEveryBlankInputAndCompletes) {
     DCIf4 user(&prompt_);
     checkCaptionsAndMnemonics(&user);
     EXPECT_TRUE(child<QLabel>(&user, "DCIout_0")->text().startsWith(QStringLiteral("We / I request you to issue")));
-    EXPECT_TRUE(child<QLabel>(&user, "DCIout_2")->text().startsWith(
-        QStringLiteral("with you with the Stamp Duty Margin and tall the other charges in connection with this ")));
+    EXPECT_TRUE(child<QLabel>(&user, "DCIout_2")
+                    ->text()
+                    .startsWith(QStringLiteral(
+                        "with you with the Stamp Duty Margin and tall the other charges in connection with this ")));
     user.setAccounts({"000111222333", "", "000444555666"}, QStringLiteral("000444555666"));
     user.setEntries({"BTT/7", "", "", ""});
     user.show();
@@ -223,7 +227,8 @@ TEST_F(DialogTest, UserDataDialogMarksEveryBlankInputAndCompletes) {
     EXPECT_EQ(prompt_.last(), QStringLiteral("Fields Coloured with Yellow are Mandatory"));
     EXPECT_TRUE(user.isVisible());
     EXPECT_FALSE(isMarked(child<QLineEdit>(&user, "DCIin_0")));
-    for (const char* name : {"DCIin_1", "DCIin_2", "DCIin_3"}) EXPECT_TRUE(isMarked(child<QLineEdit>(&user, name))) << name;
+    for (const char* name : {"DCIin_1", "DCIin_2", "DCIin_3"})
+        EXPECT_TRUE(isMarked(child<QLineEdit>(&user, name))) << name;
     EXPECT_FALSE(user.completed());
 
     type(child<QLineEdit>(&user, "DCIin_1"), QStringLiteral("R. Perera|"));
