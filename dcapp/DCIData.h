@@ -144,6 +144,12 @@ struct DocumentFile {
     bool completed = false;
 };
 
+// Checks a document text (as read from a file and passed through TransformText) and fills the
+// record from it, as readDocumentFile does; `source` names where the text came from in the message.
+// Refused, with that message in *error, when the text is not an application file.
+std::optional<DocumentFile> parseDocumentText(const QString& text, const QString& source, const DCIData& current,
+                                              QString* error);
+
 // Reads and checks an application file. `current` is the record it loads into, for the fields a
 // load keeps. Refused, with a message naming the file in *error: a file that cannot be read, or
 // that is not an application file (no "|", a header that is not "ddmmyyyyhhmm" + "C"/"X" + name,
