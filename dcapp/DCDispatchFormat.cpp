@@ -31,7 +31,10 @@ QString dispatchedDocument(const QString& documentText) {
 }
 
 QByteArray dcDispatchContent(const QString& fileId, const QString& document, FactorSource& factors) {
-    return scrambledLine(fileId, factors) + scrambledLine(document, factors);
+    // The ID first: the factors are drawn in the order the lines stand.
+    QByteArray content = scrambledLine(fileId, factors);
+    content += scrambledLine(document, factors);
+    return content;
 }
 
 const DCDispatchCheck* DCDispatchRead::failed() const {
