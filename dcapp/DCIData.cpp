@@ -15,6 +15,9 @@ namespace payments::dc {
 namespace {
 
 constexpr int kHeaderLength = 13;  // "ddmmyyyyhhmm" and the completed flag
+// An application file holds at most 88 fields of a few lines each; anything much larger was picked
+// by mistake and is refused before it is read into memory.
+constexpr qint64 kLargestFile = 1024 * 1024;
 
 void checkIndex(int index) {
     if (index < 0 || index >= DCIData::kFieldCount)
@@ -90,15 +93,22 @@ QString ParseDCIFields(DCIData& data, QString text) {
     return header;
 }
 
-std::optional<DocumentFile> readDocumentFile(const QString& path, const DCIData& current, QString* error) {
+std::optional<DocumentFile> readDocumentFile(const QString& path, const DCIData& current, QString* error,
+                                             QString* text) {
     auto refuse = [&](const QString& why) -> std::optional<DocumentFile> {
         if (error) *error = why;
         return std::nullopt;
     };
+    if (QFileInfo(path).size() > kLargestFile)
+        return refuse(QStringLiteral("%1 is too large to be a documentary credit application file; nothing was loaded.")
+                          .arg(shown(path)));
     QString raw;
     QString readError;
     if (!ReadTextFile(path, raw, &readError)) return refuse(readError);
-    return parseDocumentText(TransformText(raw, kDocumentKey), path, current, error);
+    const QString document = TransformText(raw, kDocumentKey);
+    std::optional<DocumentFile> out = parseDocumentText(document, path, current, error);
+    if (out && text) *text = document;
+    return out;
 }
 
 std::optional<DocumentFile> parseDocumentText(const QString& text, const QString& source, const DCIData& current,

@@ -121,9 +121,12 @@ DCIf2::DCIf2(Prompt* prompt, QWidget* parent) : QDialog(parent), prompt_(prompt,
     setWindowTitle(QStringLiteral("Enter / Modify"));
     setModal(true);
     DCIinz_ = ruledBox(indexed("DCIinz", 0), kCapitalsBox, &prompt_.get(), this);
-    DCIinz_->setMinimumWidth(DCIinz_->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 36);
+    // Room for a line of 35 characters, the most a line of the bank's message takes.
+    const int lineWidth = DCIinz_->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 30;
+    DCIinz_->setMinimumWidth(lineWidth);
     for (int i = 0; i < 3; ++i) {
         DCIin_[static_cast<size_t>(i)] = ruledBox(indexed("DCIin", i), kCapitalsBox, &prompt_.get(), this);
+        DCIin_[static_cast<size_t>(i)]->setMinimumWidth(lineWidth);
         if (i > 0) DCIin_[static_cast<size_t>(i)]->setAccessibleName(QStringLiteral("Address line %1").arg(i + 1));
     }
     DCIout_[0] = new QLabel(QStringLiteral("&Address"), this);
@@ -192,8 +195,10 @@ void DCIf2::DoAdvBank() {
 }
 
 void DCIf2::showEvent(QShowEvent* event) {
-    if (entry_.advisingBank) DoAdvBank();
-    else DCIin_[0]->setFocus();
+    if (entry_.advisingBank)
+        DoAdvBank();
+    else
+        DCIin_[0]->setFocus();
     QDialog::showEvent(event);
 }
 
@@ -212,14 +217,14 @@ DCIf4::DCIf4(Prompt* prompt, QWidget* parent) : QDialog(parent), prompt_(prompt,
     setObjectName(QStringLiteral("DCIf4"));
     setModal(true);
     DCIout_[0] = wording(indexed("DCIout", 0), kRequestWording, this);
-    DCIout_[1] = wording(indexed("DCIout", 1), QString(kDebitWording).replace(QStringLiteral("Account#"),
-                                                                            QStringLiteral("&Account#")),
-                         this);
+    DCIout_[1] = wording(indexed("DCIout", 1),
+                         QString(kDebitWording).replace(QStringLiteral("Account#"), QStringLiteral("&Account#")), this);
     DCIout_[2] = wording(indexed("DCIout", 2), kChargesWording, this);
     DCIout_[3] = wording(indexed("DCIout", 3), kAdditionalConditionsWording, this);
     DCIout_[4] = wording(indexed("DCIout", 4), kFcbuNote, this);
 
     // The account list takes a typed number too (an FCBU account, say).
+    DCIout_[1]->setWordWrap(false);
     DCIcmb_ = namedCombo(indexed("DCIcmb", 0), this);
     DCIcmb_->setEditable(true);
     DCIcmb_->setInsertPolicy(QComboBox::NoInsert);
@@ -249,14 +254,16 @@ DCIf4::DCIf4(Prompt* prompt, QWidget* parent) : QDialog(parent), prompt_(prompt,
     layout->addWidget(DCIout_[3]);
     layout->addWidget(DCIout_[4]);
     layout->addLayout(form);
+    layout->addStretch(1);
     layout->addLayout(buttonRow({submit, cancel}));
-    resize(640, height());
+    setMinimumWidth(640);
 
     connect(DCIcmb_, &QComboBox::activated, this, [this] { markMandatory(DCIcmb_, false); });
     connect(DCIcmb_->lineEdit(), &QLineEdit::textEdited, this, [this] { markMandatory(DCIcmb_, false); });
     connect(submit, &QPushButton::clicked, this, [this] {
         const std::vector<int> blank = entry_.submit(account(), entries(), prompt_.get());
-        for (int i : blank) markMandatory(i == 0 ? static_cast<QWidget*>(DCIcmb_) : DCIin_[static_cast<size_t>(i - 1)], true);
+        for (int i : blank)
+            markMandatory(i == 0 ? static_cast<QWidget*>(DCIcmb_) : DCIin_[static_cast<size_t>(i - 1)], true);
         if (blank.empty()) accept();
     });
     connect(cancel, &QPushButton::clicked, this, [this] {
@@ -409,8 +416,8 @@ void DCIf5::createDocuments() {
     DocumentsEntry::Missing missing = DocumentsEntry::Missing::None;
     const std::optional<QString> text = entry_.create(in, prompt_.get(), &missing);
     if (!text) {
-        QWidget* box = missing == DocumentsEntry::Missing::Invoices   ? DCIinc_[0]
-                       : missing == DocumentsEntry::Missing::Proforma ? DCIinc_[1]
+        QWidget* box = missing == DocumentsEntry::Missing::Invoices     ? DCIinc_[0]
+                       : missing == DocumentsEntry::Missing::Proforma   ? DCIinc_[1]
                        : missing == DocumentsEntry::Missing::NamedPlace ? static_cast<QWidget*>(namedPlace_)
                                                                         : nullptr;
         if (box) {

@@ -72,12 +72,9 @@ std::optional<ApplicationFile> readApplication(const QString& path, QString* err
     if (path.isEmpty() || !info.exists()) return refuse(kFileNotFound);
     if (info.isDir())
         return refuse(QStringLiteral("%1 is a folder, not a documentary credit application file.").arg(shown(path)));
-    QString raw;
-    if (!ReadTextFile(path, raw, error)) return std::nullopt;
     ApplicationFile file;
     file.path = path;
-    file.text = TransformText(raw, kDocumentKey);
-    std::optional<DocumentFile> document = parseDocumentText(file.text, path, DCIData(), error);
+    std::optional<DocumentFile> document = readDocumentFile(path, DCIData(), error, &file.text);
     if (!document) return std::nullopt;
     file.document = std::move(*document);
     return file;
