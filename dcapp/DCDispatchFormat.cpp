@@ -75,9 +75,9 @@ DCDispatchRead readDCDispatch(const QByteArray& bytes, const QString& fileId) {
         lineEnds = false;
         lineDetail = QStringLiteral("%1 lines: the last ID line has no document line").arg(lines.size());
     }
-    if (!check(lineEnds, QStringLiteral("lines"), QStringLiteral("pairs of lines ended by CR LF (ID, document)"),
-               lineEnds ? QStringLiteral("%1 lines, %2 documents").arg(lines.size()).arg(lines.size() / 2)
-                        : lineDetail))
+    if (!check(
+            lineEnds, QStringLiteral("lines"), QStringLiteral("pairs of lines ended by CR LF (ID, document)"),
+            lineEnds ? QStringLiteral("%1 lines, %2 documents").arg(lines.size()).arg(lines.size() / 2) : lineDetail))
         return read;
 
     // Each line unscrambles; the ID lines carry the file ID; the documents are application files.
@@ -107,9 +107,8 @@ DCDispatchRead readDCDispatch(const QByteArray& bytes, const QString& fileId) {
         }
         doc.header = doc.text.section(QLatin1Char('|'), 0, 0);
         QString why;
-        if (std::optional<DocumentFile> parsed =
-                parseDocumentText(doc.text, QStringLiteral("Document %1 (line %2)").arg(number).arg(i + 2), DCIData(),
-                                  &why)) {
+        if (std::optional<DocumentFile> parsed = parseDocumentText(
+                doc.text, QStringLiteral("Document %1 (line %2)").arg(number).arg(i + 2), DCIData(), &why)) {
             doc.parsed = std::move(*parsed);
             doc.readable = true;
         } else if (documents) {

@@ -49,10 +49,10 @@ struct DCDispatchCheck {
 
 // One document of a DC dispatch file, unscrambled.
 struct DCDispatchDocument {
-    QString text;          // exactly as scrambled
-    QString header;        // the text before the first "|"
-    DocumentFile parsed;   // fields, name, completed flag
-    bool readable = false; // the text is an application file
+    QString text;           // exactly as scrambled
+    QString header;         // the text before the first "|"
+    DocumentFile parsed;    // fields, name, completed flag
+    bool readable = false;  // the text is an application file
 };
 
 struct DCDispatchRead {

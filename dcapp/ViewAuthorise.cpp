@@ -24,7 +24,8 @@ namespace {
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-const QString kNotAuthorized = QStringLiteral("The application was not authorized and is still waiting for authorization.");
+const QString kNotAuthorized =
+    QStringLiteral("The application was not authorized and is still waiting for authorization.");
 
 // A field code of the print tables: three digits, "000" to "087".
 bool isFieldCode(const QString& code) {
@@ -125,9 +126,10 @@ void UPLOAD_DOCUMENT(AddUPDate& db) {
         const QString code = rs->text(QStringLiteral("CLIENT_NO"));
         // The code names a column of the print buffer; only a field code may.
         if (!isFieldCode(code))
-            throw DbError(QStringLiteral("-1"),
-                          QStringLiteral("TBL_DC_INPUT_DATA holds the code \"%1\", which is not a field code 000 to 087.")
-                              .arg(code));
+            throw DbError(
+                QStringLiteral("-1"),
+                QStringLiteral("TBL_DC_INPUT_DATA holds the code \"%1\", which is not a field code 000 to 087.")
+                    .arg(code));
         assignments << QStringLiteral("\"%1\" = ?").arg(code);
         values << printedValue(code, fieldText(data));
     }
@@ -250,8 +252,7 @@ std::optional<QString> DCHandOver::authorise(const QString& path) {
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     try {
         ClockFactorSource own;
-        const QByteArray content =
-            dcDispatchContent(id, dispatchedDocument(file->text), factors_ ? *factors_ : own);
+        const QByteArray content = dcDispatchContent(id, dispatchedDocument(file->text), factors_ ? *factors_ : own);
         if (out.write(content) != content.size()) throw std::runtime_error(out.errorString().toStdString());
     } catch (const std::exception& e) {
         out.cancelWriting();

@@ -37,6 +37,18 @@ QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons) {
     return row;
 }
 
+// Prints the application at the path with the window's progress bar; *printed receives where the
+// print went. True when printed.
+bool printApplication(QWidget* window, AddUPDate& db, Prompt& prompt, QProgressBar* bar, const QString& path,
+                      QString* printed) {
+    BarProgress progress(bar);
+    DCHandOver handOver(db, prompt, progress);
+    handOver.setWindow(window);
+    const bool done = handOver.viewDocument(path);
+    *printed = handOver.printed();
+    return done;
+}
+
 }  // namespace
 
 void BarProgress::start(const QString& label, long long total) {
@@ -111,16 +123,14 @@ void DCView::pathChanged() {
     CommandDownLoad_->setEnabled(false);
 }
 
-QString DCView::path() const { return applicationPath(db_.folder(), QDir::fromNativeSeparators(TextfilePath_->text())); }
+QString DCView::path() const {
+    return applicationPath(db_.folder(), QDir::fromNativeSeparators(TextfilePath_->text()));
+}
 
 bool DCView::viewPrint() {
-    BarProgress progress(bar_);
-    DCHandOver handOver(db_, prompt_.get(), progress);
-    handOver.setWindow(this);
     cmdView_->setEnabled(false);
-    const bool printed = handOver.viewDocument(path());
+    const bool printed = printApplication(this, db_, prompt_.get(), bar_, path(), &printed_);
     cmdView_->setEnabled(!TextfilePath_->text().isEmpty());
-    printed_ = handOver.printed();
     if (printed) CommandDownLoad_->setEnabled(true);
     return printed;
 }
@@ -179,13 +189,9 @@ void DCDispatchFile::build() {
 }
 
 bool DCDispatchFile::view() {
-    BarProgress progress(bar_);
-    DCHandOver handOver(db_, prompt_.get(), progress);
-    handOver.setWindow(this);
     cmdView_->setEnabled(false);
-    const bool printed = handOver.viewDocument(path_);
+    const bool printed = printApplication(this, db_, prompt_.get(), bar_, path_, &printed_);
     cmdView_->setEnabled(true);
-    printed_ = handOver.printed();
     if (printed) CommandDownLoad_->setEnabled(true);
     return printed;
 }

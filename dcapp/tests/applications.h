@@ -47,12 +47,13 @@ inline DCIData fullApplication() {
     d[Field::Goods4] = QStringLiteral("200 BALES RAW COTTON\r\nGRADE: MIDDLING 1-1/8\"\r\nHS CODE 5201.00");
     d[Field::TenorDays] = QStringLiteral("90");
     d[Field::TenorBasis] = QStringLiteral("FROM SHIPMENT DATE");
-    d[Field::DocumentsRequired] =
-        QStringLiteral("1. SIGNED COMMERCIAL INVOICE IN 3 ORIGINALS.`2. PACKING LIST IN TRIPLICATE.`~"
-                       "INSURANCE CERTIFICATE FOR 110 PCT OF THE INVOICE VALUE");
+    d[Field::DocumentsRequired] = QStringLiteral(
+        "1. SIGNED COMMERCIAL INVOICE IN 3 ORIGINALS.`2. PACKING LIST IN TRIPLICATE.`~"
+        "INSURANCE CERTIFICATE FOR 110 PCT OF THE INVOICE VALUE");
     d[Field::ForwardingInstruction] = *forwardingInstruction(QStringLiteral("ONE LOT BY AIRMAIL"));
-    d[Field::AdditionalConditions] = QStringLiteral("ALL CHARGES OUTSIDE ALDMOUTH FOR BENEFICIARY.`THIRD PARTY "
-                                                    "DOCUMENTS ACCEPTABLE`DOCUMENTS IN ENGLISH");
+    d[Field::AdditionalConditions] = QStringLiteral(
+        "ALL CHARGES OUTSIDE ALDMOUTH FOR BENEFICIARY.`THIRD PARTY "
+        "DOCUMENTS ACCEPTABLE`DOCUMENTS IN ENGLISH");
     d[Field::EstablishmentMode] = QStringLiteral("SWIFT");
     d[Field::PlaceOfExpiry] = QStringLiteral("CORK");
     d[Field::AvailableWith] = QStringLiteral("ANY BANK");

@@ -1,7 +1,8 @@
 // The DC dispatch file: file ID, folder, content, and reading it back with its checks.
+#include "dcapp/DCDispatchFormat.h"
+
 #include <gtest/gtest.h>
 
-#include "dcapp/DCDispatchFormat.h"
 #include "dcapp/tests/applications.h"
 
 using namespace payments;
@@ -105,6 +106,7 @@ TEST(DCDispatchFormat, EachBrokenFileFailsTheCheckThatNamesItsFault) {
     for (const Case& c : cases) {
         const DCDispatchRead read = readDCDispatch(c.bytes, c.fileId);
         ASSERT_NE(read.failed(), nullptr) << c.what;
-        EXPECT_EQ(read.failed()->name, QLatin1String(c.failed)) << c.what << ": " << read.failed()->detail.toStdString();
+        EXPECT_EQ(read.failed()->name, QLatin1String(c.failed))
+            << c.what << ": " << read.failed()->detail.toStdString();
     }
 }

@@ -116,9 +116,11 @@ TEST(DCRoad, FromTheApplicationFileToTheBankAndBack) {
         const ReaderRun shown = reader({written});
         EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
         const QString listing = QString::fromLocal8Bit(shown.out);
-        EXPECT_TRUE(listing.contains(QLatin1String("  019  O'BRIEN & SONS: COTTON TRADERS\n"))) << listing.toStdString();
-        EXPECT_TRUE(listing.contains(QLatin1String("  046  200 BALES RAW COTTON\n       GRADE: MIDDLING 1-1/8\"\n"
-                                                   "       HS CODE 5201.00\n")))
+        EXPECT_TRUE(listing.contains(QLatin1String("  019  O'BRIEN & SONS: COTTON TRADERS\n")))
+            << listing.toStdString();
+        EXPECT_TRUE(
+            listing.contains(QLatin1String("  046  200 BALES RAW COTTON\n       GRADE: MIDDLING 1-1/8\"\n"
+                                           "       HS CODE 5201.00\n")))
             << listing.toStdString();
         EXPECT_TRUE(listing.contains(QLatin1String("All checks passed.")));
 
@@ -137,7 +139,8 @@ TEST(DCRoad, FromTheApplicationFileToTheBankAndBack) {
     ASSERT_TRUE(QFile::copy(p.path(QStringLiteral("outfiles/06-12-2026/0514364256.txt")), renamed));
     const ReaderRun wrong = reader({renamed});
     EXPECT_EQ(wrong.exitCode, 1);
-    EXPECT_TRUE(wrong.err.startsWith(QLatin1String("dc-dispatch-reader: check failed: id:"))) << wrong.err.toStdString();
+    EXPECT_TRUE(wrong.err.startsWith(QLatin1String("dc-dispatch-reader: check failed: id:")))
+        << wrong.err.toStdString();
     EXPECT_EQ(reader({}).exitCode, 2);
     EXPECT_EQ(reader({p.path(QStringLiteral("outfiles/none.txt"))}).exitCode, 2);
     setClock(nullptr);

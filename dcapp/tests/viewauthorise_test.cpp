@@ -1,5 +1,7 @@
 // Printing, hand-over and authorisation of an application, and the two windows DCView and
 // DCDispatchFile, against a temporary program folder with its real database and report engine.
+#include "dcapp/ViewAuthorise.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,7 +20,6 @@
 #include "core/Clock.h"
 #include "core/Progress.h"
 #include "dcapp/DCDispatchFormat.h"
-#include "dcapp/ViewAuthorise.h"
 #include "dcapp/ViewAuthoriseWindows.h"
 #include "dcapp/tests/applications.h"
 #include "tests/TempProgram.h"
@@ -73,7 +74,8 @@ protected:
                               {QLatin1String(code)});
     }
     QVariant buffer(const char* code) {
-        return p_.db().scalar(QStringLiteral("SELECT \"%1\" FROM DC_TEMP_DOCUMENT WHERE AAA = 'MAN'").arg(QLatin1String(code)));
+        return p_.db().scalar(
+            QStringLiteral("SELECT \"%1\" FROM DC_TEMP_DOCUMENT WHERE AAA = 'MAN'").arg(QLatin1String(code)));
     }
     QString application(const QString& name = QStringLiteral("appl01.dca"), const DCIData& data = fullApplication()) {
         const QString path = p_.path(QStringLiteral("infiles/") + name);
@@ -119,7 +121,8 @@ TEST_F(HandOverTest, ViewLoadsTheWholeDocumentOnceAndPrintsItWhole) {
     EXPECT_TRUE(p_.prompt().shown().empty()) << p_.prompt().last().toStdString();
 
     // Every field as written, the quote kept; field 46 whole; "~" a line break.
-    EXPECT_EQ(input("046").toString(), QStringLiteral("200 BALES RAW COTTON\r\nGRADE: MIDDLING 1-1/8\"\r\nHS CODE 5201.00"));
+    EXPECT_EQ(input("046").toString(),
+              QStringLiteral("200 BALES RAW COTTON\r\nGRADE: MIDDLING 1-1/8\"\r\nHS CODE 5201.00"));
     EXPECT_EQ(input("019").toString(), QStringLiteral("O'BRIEN & SONS: COTTON TRADERS"));
     EXPECT_EQ(input("000").toString(), QStringLiteral("AP01"));
     EXPECT_EQ(input("087").toString(), QStringLiteral("05/12/2026 16:44:10"));
@@ -158,7 +161,10 @@ TEST_F(HandOverTest, AHeaderOnlyDocumentClearsBothTablesAndLoadsNothing) {
 
     const QString empty = p_.writeFile(QStringLiteral("infiles/empty.dca"), "051220261645Xempty.dca|");
     ASSERT_TRUE(h.viewDocument(empty));
-    EXPECT_EQ(p_.db().scalar(QStringLiteral("SELECT COUNT(*) FROM TBL_DC_INPUT_DATA WHERE CLIENT_NO_DATA IS NOT NULL")).toInt(), 0);
+    EXPECT_EQ(p_.db()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM TBL_DC_INPUT_DATA WHERE CLIENT_NO_DATA IS NOT NULL"))
+                  .toInt(),
+              0);
     EXPECT_EQ(p_.db().scalar(QStringLiteral("SELECT COUNT(*) FROM TBL_DC_INPUT_DATA")).toInt(), 88);
     EXPECT_EQ(p_.db().scalar(QStringLiteral("SELECT COUNT(*) FROM DC_TEMP_DOCUMENT")).toInt(), 1);
     EXPECT_TRUE(buffer("019").isNull());
@@ -167,7 +173,8 @@ TEST_F(HandOverTest, AHeaderOnlyDocumentClearsBothTablesAndLoadsNothing) {
 TEST_F(HandOverTest, AFileThatCannotBePrintedIsRefusedAndTheTablesKeepTheLastPrint) {
     DCHandOver h(p_.db(), p_.prompt(), none_);
     ASSERT_TRUE(h.viewDocument(application()));
-    const QString notApplication = p_.writeFile(QStringLiteral("infiles/letter.dca"), "Dear Sirs,\r\nPlease open a credit.\r\n");
+    const QString notApplication =
+        p_.writeFile(QStringLiteral("infiles/letter.dca"), "Dear Sirs,\r\nPlease open a credit.\r\n");
     struct Case {
         QString path;
         QString message;
@@ -230,7 +237,8 @@ TEST_F(HandOverTest, AuthoriseWritesTheDispatchFileWithTheClocksIdAndEndsTheWait
     EXPECT_EQ(p_.prompt().texts(), QStringList{QStringLiteral("Successfully Authorized - Text file ID..0514364256")});
     EXPECT_EQ(p_.prompt().shown().back().icon, Icon::Information);
     EXPECT_FALSE(QFileInfo::exists(handOverFile()));
-    EXPECT_EQ(QDir(dispatchFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("0514364256.txt")});
+    EXPECT_EQ(QDir(dispatchFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("0514364256.txt")});
 
     ScriptedFactors same;
     const QString sent = QString::fromLatin1(bytes_).replace(QLatin1Char('~'), QLatin1String("\r\n"));
@@ -313,7 +321,8 @@ TEST_F(HandOverTest, AnAuthorisationInTheSameSecondNeverOverwritesTheEarlierFile
 
     // A second later the ID differs and the second application goes.
     clock_.set(QDateTime(QDate(2026, 12, 6), QTime(14, 5, 31)));
-    EXPECT_EQ(h.authorise(p_.path(QStringLiteral("infiles/second.dca"))), dispatchFolder() + QStringLiteral("/0514374357.txt"));
+    EXPECT_EQ(h.authorise(p_.path(QStringLiteral("infiles/second.dca"))),
+              dispatchFolder() + QStringLiteral("/0514374357.txt"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -332,7 +341,8 @@ void checkMnemonics(QWidget& w) {
     for (QLabel* l : w.findChildren<QLabel*>())
         if (l->buddy()) mnemonic(l->text());
     for (QPushButton* b : w.findChildren<QPushButton*>()) mnemonic(b->text());
-    for (const QChar c : letters) EXPECT_EQ(letters.count(c), 1u) << w.objectName().toStdString() << " " << QString(c).toStdString();
+    for (const QChar c : letters)
+        EXPECT_EQ(letters.count(c), 1u) << w.objectName().toStdString() << " " << QString(c).toStdString();
 }
 
 }  // namespace
@@ -349,7 +359,8 @@ TEST_F(HandOverTest, DCViewEnablesItsButtonsAsThePathAndThePrintAllow) {
     EXPECT_EQ(transfer->text(), QStringLiteral("&Transfer>>"));
     EXPECT_EQ(child<QPushButton>(w, "cmdExit")->text(), QStringLiteral("&Exit"));
     bool hasCaption = false;
-    for (QLabel* l : w.findChildren<QLabel*>()) hasCaption |= l->buddy() == path && l->text().remove(QLatin1Char('&')) == QLatin1String("File Path");
+    for (QLabel* l : w.findChildren<QLabel*>())
+        hasCaption |= l->buddy() == path && l->text().remove(QLatin1Char('&')) == QLatin1String("File Path");
     EXPECT_TRUE(hasCaption);
     EXPECT_FALSE(view->isEnabled());
     EXPECT_FALSE(transfer->isEnabled());

@@ -47,7 +47,8 @@ void showDocument(qsizetype number, const DCDispatchDocument& doc) {
         return;
     }
     out(QStringLiteral("  name       %1").arg(doc.parsed.name));
-    out(QStringLiteral("  completed  %1").arg(doc.parsed.completed ? QStringLiteral("yes (C)") : QStringLiteral("no (X)")));
+    out(QStringLiteral("  completed  %1")
+            .arg(doc.parsed.completed ? QStringLiteral("yes (C)") : QStringLiteral("no (X)")));
     out(QStringLiteral("  saved      %1").arg(savedAt(doc.header)));
     out(QStringLiteral("  fields:"));
     for (int i = 0; i < payments::dc::DCIData::kFieldCount; ++i) {
@@ -101,8 +102,8 @@ int main(int argc, char** argv) {
         report(col(c.passed ? QStringLiteral("ok") : QStringLiteral("FAILED"), 8) + col(c.name, 12) + c.what +
                QStringLiteral(": ") + c.detail);
     if (const DCDispatchCheck* failed = read.failed()) {
-        err(QStringLiteral("dc-dispatch-reader: check failed: %1: %2 (%3)").arg(failed->name, failed->what,
-                                                                                failed->detail));
+        err(QStringLiteral("dc-dispatch-reader: check failed: %1: %2 (%3)")
+                .arg(failed->name, failed->what, failed->detail));
         return 1;
     }
     report(QStringLiteral("All checks passed."));
