@@ -19,6 +19,8 @@
 #include "core/AddUPDate.h"
 #include "core/Clock.h"
 #include "core/Progress.h"
+#include "core/RunState.h"
+#include "core/ui/WindowRegistry.h"
 #include "dcapp/DCDispatchFormat.h"
 #include "dcapp/ViewAuthoriseWindows.h"
 #include "dcapp/tests/applications.h"
@@ -454,4 +456,16 @@ TEST_F(HandOverTest, DCDispatchFileStaysOpenWhenItsApplicationHasGone) {
     EXPECT_EQ(p_.prompt().shown().back().icon, Icon::Critical);
     EXPECT_FALSE(child<QPushButton>(w, "CommandDownLoad")->isEnabled());
     EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(HandOverTest, TheMenuEntriesOpenTheirWindowsByName) {
+    registerDCViewWindows();
+    runState().DBObject = &p_.db();
+    p_.writeFile(QStringLiteral("FPT.txt"), application().toUtf8());
+    for (const char* name : {"DCView", "DCDispatchFile"}) {
+        std::unique_ptr<QWidget> w(createWindow(QLatin1String(name), nullptr));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w->objectName(), QLatin1String(name));
+    }
+    runState() = RunState{};
 }
