@@ -17,6 +17,10 @@ QByteArray scrambledLine(const QString& text, FactorSource& factors) {
     return ScrambleText(text, factors).toLatin1() + kLineEnd;
 }
 
+QString documentCount(qsizetype n) {
+    return n == 1 ? QStringLiteral("1 document") : QStringLiteral("%1 documents").arg(n);
+}
+
 }  // namespace
 
 QString dcFileId(const QDateTime& now) { return timeCode(now); }
@@ -75,9 +79,9 @@ DCDispatchRead readDCDispatch(const QByteArray& bytes, const QString& fileId) {
         lineEnds = false;
         lineDetail = QStringLiteral("%1 lines: the last ID line has no document line").arg(lines.size());
     }
-    if (!check(
-            lineEnds, QStringLiteral("lines"), QStringLiteral("pairs of lines ended by CR LF (ID, document)"),
-            lineEnds ? QStringLiteral("%1 lines, %2 documents").arg(lines.size()).arg(lines.size() / 2) : lineDetail))
+    if (!check(lineEnds, QStringLiteral("lines"), QStringLiteral("pairs of lines ended by CR LF (ID, document)"),
+               lineEnds ? QStringLiteral("%1 lines: %2").arg(lines.size()).arg(documentCount(lines.size() / 2))
+                        : lineDetail))
         return read;
 
     // Each line unscrambles; the ID lines carry the file ID; the documents are application files.
@@ -117,7 +121,7 @@ DCDispatchRead readDCDispatch(const QByteArray& bytes, const QString& fileId) {
         }
         read.documents.append(std::move(doc));
     }
-    const QString count = QStringLiteral("%1 of %2 documents").arg(read.documents.size()).arg(lines.size() / 2);
+    const QString count = QStringLiteral("%1 of %2").arg(read.documents.size()).arg(documentCount(lines.size() / 2));
     check(scrambled, QStringLiteral("scrambling"), QStringLiteral("every line is a scrambled text"),
           scrambled ? QStringLiteral("%1 lines").arg(lines.size()) : scrambledDetail);
     check(ids, QStringLiteral("id"), QStringLiteral("every ID line carries the file ID %1").arg(fileId),
