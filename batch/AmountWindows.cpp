@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "batch/AddToBatch.h"
@@ -32,37 +32,23 @@ inline const QString kAreYouSure = QStringLiteral("Are You Sure......");
 
 
 
-// A read-only grid cell.
-QTableWidgetItem* cell(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setTextAlignment(align);
-    return item;
-}
-
-const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-
-QTableWidget* grid(const QString& name, const QStringList& headers, QWidget* parent) {
-    auto* g = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+// A grid of the batch windows over a table model: one row per payee and a total row.
+QTableView* grid(const QString& name, QAbstractItemModel* model, QWidget* parent) {
+    auto* g = new QTableView(parent);
     g->setObjectName(name);
-    g->setHorizontalHeaderLabels(headers);
-    QFont bold = g->horizontalHeader()->font();
-    bold.setBold(true);
-    g->horizontalHeader()->setFont(bold);
+    g->setModel(model);
     g->verticalHeader()->setVisible(false);
+    // Rows of one height: the view places 100,000 rows without measuring each.
+    g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 8);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setAlternatingRowColors(true);
+    g->setWordWrap(false);
     return g;
 }
 
-QTableWidgetItem* totalCaption() {
-    QTableWidgetItem* item = cell(QStringLiteral("Total"));
-    QFont f = item->font();
-    f.setBold(true);
-    item->setFont(f);
-    return item;
-}
+// The window a progress display shows over: the window itself once shown, before that its parent.
+QWidget* progressOwner(QWidget* window) { return window->isVisible() ? window : window->parentWidget(); }
 
 template <typename Window>
 void registerWith(const QString& name) {
@@ -72,8 +58,8 @@ void registerWith(const QString& name) {
     });
 }
 
-constexpr int kAmountColumn = 5;
-constexpr int kTickColumn = 7;
+constexpr int kAmountColumn = ManualAmountsModel::kAmountColumn;
+constexpr int kTickColumn = AuthorisationModel::kTickColumn;
 
 }  // namespace
 
@@ -107,8 +93,7 @@ void AmountDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, co
         emit amountRefused(index.row(), typed);
         return;
     }
-    model->setData(index, formatAmount(*cents));
-    emit amountTyped(index.row(), *cents);
+    model->setData(index, QVariant::fromValue(static_cast<qlonglong>(*cents)));
 }
 
 bool AmountDelegate::eventFilter(QObject* object, QEvent* event) {
@@ -154,10 +139,7 @@ void FormAddSpAmount::build() {
     top->addStretch(1);
     layout->addLayout(top);
 
-    MSGrid1_ = grid(QStringLiteral("MSGrid1"),
-                    {QStringLiteral("Code"), QStringLiteral("Account Name"), QStringLiteral("Account Number"),
-                     QStringLiteral("Bank"), QStringLiteral("Branch"), QStringLiteral("Amount")},
-                    this);
+    MSGrid1_ = grid(QStringLiteral("MSGrid1"), &model_, this);
     MSGrid1_->setAccessibleName(QStringLiteral("Payees"));
     const int widths[] = {70, 200, 125, 170, 130, 110};
     for (int c = 0; c < 6; ++c) MSGrid1_->setColumnWidth(c, widths[c]);
@@ -167,13 +149,9 @@ void FormAddSpAmount::build() {
     MSGrid1_->setMinimumSize(835, 320);
     auto* delegate = new AmountDelegate(MSGrid1_);
     MSGrid1_->setItemDelegateForColumn(kAmountColumn, delegate);
-    connect(delegate, &AmountDelegate::amountTyped, this, [this](int row, long long cents) { amountTyped(row, cents); });
     // The refusal is shown once the edit box has closed, so the message box does not disturb it.
     connect(delegate, &AmountDelegate::amountRefused, this,
             [this](int row, const QString& typed) { amountRefused(row, typed); }, Qt::QueuedConnection);
-    connect(MSGrid1_, &QTableWidget::currentCellChanged, this, [this](int row) {
-        if (row >= 0) lastRow_ = row;
-    });
     MSGrid1_->installEventFilter(this);
     layout->addWidget(MSGrid1_, 1);
 
@@ -204,40 +182,22 @@ void FormAddSpAmount::build() {
 }
 
 void FormAddSpAmount::templatePicked() {
+    QString failure;
+    model_.beginReload();
     try {
-        amounts_.load(shownTemplateCode(cmbPerticular_));
+        QtProgress progress(progressOwner(this));
+        amounts_.load(shownTemplateCode(cmbPerticular_), progress);
     } catch (const DbError& e) {
-        prompt_->critical(e.message());
+        failure = e.message();
     }
-    loadGrid();
+    model_.endReload();
+    showTotal();
+    if (!failure.isEmpty()) prompt_->critical(failure);
 }
 
-void FormAddSpAmount::loadGrid() {
-    const auto& rows = amounts_.rows();
-    const int n = static_cast<int>(rows.size());
-    MSGrid1_->clearContents();
-    MSGrid1_->setRowCount(n + 1);
-    for (int r = 0; r < n; ++r) {
-        const ManualAmountRow& p = rows[static_cast<size_t>(r)];
-        MSGrid1_->setItem(r, 0, cell(p.ownCode));
-        MSGrid1_->setItem(r, 1, cell(p.name));
-        MSGrid1_->setItem(r, 2, cell(p.accountNo));
-        MSGrid1_->setItem(r, 3, cell(p.bankName));
-        MSGrid1_->setItem(r, 4, cell(p.branchName));
-        QTableWidgetItem* amount = cell(formatAmount(p.amount), kRight);
-        amount->setFlags(amount->flags() | Qt::ItemIsEditable);
-        MSGrid1_->setItem(r, kAmountColumn, amount);
-    }
-    MSGrid1_->setItem(n, 0, totalCaption());
-    for (int c = 1; c < kAmountColumn; ++c) MSGrid1_->setItem(n, c, cell(QString()));
-    QTableWidgetItem* total = cell(formatAmount(amounts_.total()), kRight);
-    QFont f = total->font();
-    f.setBold(true);
-    total->setFont(f);
-    MSGrid1_->setItem(n, kAmountColumn, total);
+void FormAddSpAmount::showTotal() {
     showValue(Label1_, formatAmount(amounts_.total()));
-    lastRow_ = 0;
-    MSGrid1_->setCurrentCell(0, kAmountColumn);
+    MSGrid1_->setCurrentIndex(model_.index(0, kAmountColumn));
 }
 
 bool FormAddSpAmount::eventFilter(QObject* watched, QEvent* event) {
@@ -245,7 +205,7 @@ bool FormAddSpAmount::eventFilter(QObject* watched, QEvent* event) {
     // the keys go to the box, not to the grid.)
     if (watched == MSGrid1_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        const int row = MSGrid1_->currentRow();
+        const int row = MSGrid1_->currentIndex().row();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && row >= 0 &&
             row < static_cast<int>(amounts_.rows().size())) {
             const QModelIndex index = MSGrid1_->model()->index(row, kAmountColumn);
@@ -257,14 +217,11 @@ bool FormAddSpAmount::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void FormAddSpAmount::amountTyped(int row, long long cents) { amounts_.setAmount(row, cents); }
-
 void FormAddSpAmount::amountRefused(int row, const QString& typed) {
     if (row < 0 || row >= static_cast<int>(amounts_.rows().size())) return;
     const QString kept = formatAmount(amounts_.rows()[static_cast<size_t>(row)].amount);
     prompt_->critical(QStringLiteral("Invalid Amount\n\n\"%1\" is not an amount from 0.00 to %2. The amount stays %3.")
                           .arg(typed, formatAmount(kMaxAmount), kept));
-    if (QTableWidgetItem* item = MSGrid1_->item(row, kAmountColumn)) item->setText(kept);
 }
 
 void FormAddSpAmount::saveClicked() {
@@ -275,23 +232,33 @@ void FormAddSpAmount::saveClicked() {
         emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
     if (!prompt_->askYesNo(kAreYouSure)) return;
+    model_.beginReload();  // the rows are read again after saving
     try {
-        amounts_.save();
+        QtProgress progress(this);
+        amounts_.save(progress);
     } catch (const DbError& e) {
+        model_.endReload();
         prompt_->critical(e.message() + QStringLiteral("\n\nNothing was saved."));
         return;
     }
-    loadGrid();
+    model_.endReload();
+    showTotal();
 }
 
 void FormAddSpAmount::clearClicked() {
     if (!prompt_->askYesNo(kAreYouSure)) return;
+    model_.beginReload();
     try {
-        amounts_.clearAll();
+        QtProgress progress(this);
+        amounts_.clearAll(progress);
     } catch (const DbError& e) {
+        model_.endReload();
         prompt_->critical(e.message());
+        showTotal();
+        return;
     }
-    loadGrid();
+    model_.endReload();
+    showTotal();
 }
 
 // ----- FormAddDownTable -----
@@ -396,25 +363,24 @@ FormAuthorized::FormAuthorized(AddUPDate& db, Prompt* prompt, QWidget* parent)
     setObjectName(QStringLiteral("FormAuthorized"));
     setWindowTitle(QStringLiteral("Authorization"));
     build();
+    QString failure;
+    model_.beginReload();
     try {
         // The window is not shown yet: the progress of a long batch shows over the parent.
         QtProgress progress(parent);
         auth_.load(progress);
     } catch (const std::exception& e) {
-        prompt_->critical(QString::fromUtf8(e.what()));
+        failure = QString::fromUtf8(e.what());
     }
-    loadGrid();
+    model_.endReload();
+    if (!failure.isEmpty()) prompt_->critical(failure);
 }
 
 FormAuthorized::~FormAuthorized() = default;
 
 void FormAuthorized::build() {
     auto* layout = new QVBoxLayout(this);
-    MSGrid1_ = grid(QStringLiteral("MSGrid1"),
-                    {QStringLiteral(" No."), QStringLiteral("Particular"), QStringLiteral("Account Name"),
-                     QStringLiteral("Account Number"), QStringLiteral("Bank"), QStringLiteral("Branch"),
-                     QStringLiteral("    Amount"), QStringLiteral("Auth.")},
-                    this);
+    MSGrid1_ = grid(QStringLiteral("MSGrid1"), &model_, this);
     MSGrid1_->setAccessibleName(QStringLiteral("Payments"));
     MSGrid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The original widths in twips, at 15 twips a pixel, a little wider for today's fonts.
@@ -422,8 +388,8 @@ void FormAuthorized::build() {
     for (int c = 0; c < 8; ++c) MSGrid1_->setColumnWidth(c, twips[c] / 15 + 24);
     MSGrid1_->setMinimumSize(880, 320);
     MSGrid1_->horizontalHeader()->setStretchLastSection(true);
-    connect(MSGrid1_, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column == kTickColumn) toggleRow(row);
+    connect(MSGrid1_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() == kTickColumn) toggleRow(index.row());
     });
     MSGrid1_->installEventFilter(this);
     layout->addWidget(MSGrid1_, 1);
@@ -443,56 +409,18 @@ void FormAuthorized::build() {
     connect(cmdExit_, &QPushButton::clicked, this, [this] { closeWindow(this); });
 }
 
-void FormAuthorized::loadGrid() {
-    const auto& rows = auth_.rows();
-    const int n = static_cast<int>(rows.size());
-    MSGrid1_->clearContents();
-    MSGrid1_->setRowCount(n + 1);
-    for (int r = 0; r < n; ++r) {
-        const AuthorisationRow& p = rows[static_cast<size_t>(r)];
-        MSGrid1_->setItem(r, 0, cell(QString::number(p.RecNo), kRight));
-        MSGrid1_->setItem(r, 1, cell(p.particular));
-        MSGrid1_->setItem(r, 2, cell(p.name));
-        MSGrid1_->setItem(r, 3, cell(p.account));
-        MSGrid1_->setItem(r, 4, cell(p.bankCode, Qt::AlignCenter));
-        MSGrid1_->setItem(r, 5, cell(p.branchCode, Qt::AlignCenter));
-        MSGrid1_->setItem(r, 6, cell(formatAmount(p.amount), kRight));
-        // The tick is a check state shown in the cell; a click on the cell (or Space) toggles it.
-        QTableWidgetItem* tick = cell(QString(), Qt::AlignCenter);
-        tick->setCheckState(p.ticked ? Qt::Checked : Qt::Unchecked);
-        tick->setData(Qt::AccessibleTextRole, QStringLiteral("Authorised"));
-        MSGrid1_->setItem(r, kTickColumn, tick);
-    }
-    MSGrid1_->setItem(n, 0, totalCaption());
-    for (int c = 1; c < 8; ++c) MSGrid1_->setItem(n, c, cell(QString()));
-    QTableWidgetItem* total = cell(formatAmount(auth_.totalAtOpening()), kRight);
-    QFont f = total->font();
-    f.setBold(true);
-    total->setFont(f);
-    MSGrid1_->setItem(n, 6, total);
-}
-
-void FormAuthorized::toggleRow(int row) {
-    if (row < 0 || row >= static_cast<int>(auth_.rows().size())) return;
-    auth_.toggle(row);
-    MSGrid1_->item(row, kTickColumn)
-        ->setCheckState(auth_.rows()[static_cast<size_t>(row)].ticked ? Qt::Checked : Qt::Unchecked);
-}
+void FormAuthorized::toggleRow(int row) { model_.toggle(row); }
 
 bool FormAuthorized::eventFilter(QObject* watched, QEvent* event) {
     if (watched == MSGrid1_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
-        toggleRow(MSGrid1_->currentRow());
+        toggleRow(MSGrid1_->currentIndex().row());
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void FormAuthorized::selectAll() {
-    auth_.selectAll();
-    for (int r = 0; r < static_cast<int>(auth_.rows().size()); ++r)
-        MSGrid1_->item(r, kTickColumn)->setCheckState(Qt::Checked);
-}
+void FormAuthorized::selectAll() { model_.selectAll(); }
 
 void FormAuthorized::authoriseSelected() {
     try {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "batch/Authorisation.h"
+#include "batch/GridModels.h"
 #include "batch/ManualAmounts.h"
 #include "core/WindowParts.h"
 
@@ -14,7 +15,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace payments {
 
@@ -36,8 +37,6 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
 signals:
-    // A typed amount for the row (already checked); the window stores it.
-    void amountTyped(int row, long long cents) const;
     // A typed text that is no amount; the window shows the message (after the editor has closed).
     void amountRefused(int row, const QString& typed) const;
 
@@ -59,21 +58,20 @@ protected:
 
 private:
     void build();
-    void loadGrid();
+    void showTotal();
     void templatePicked();
     void saveClicked();
     void clearClicked();
-    void amountTyped(int row, long long cents);
     void amountRefused(int row, const QString& typed);
 
     AddUPDate& db_;
     WindowPrompt windowPrompt_;  // message boxes over the window unless a prompt was given
     Prompt* prompt_;
     ManualAmounts amounts_;
-    int lastRow_ = 1;
+    ManualAmountsModel model_{amounts_};
 
     QComboBox* cmbPerticular_ = nullptr;
-    QTableWidget* MSGrid1_ = nullptr;
+    QTableView* MSGrid1_ = nullptr;
     QLabel* Label1_ = nullptr;
     QPushButton* CommandSave_ = nullptr;
     QPushButton* cmdClear_ = nullptr;
@@ -117,7 +115,6 @@ protected:
 
 private:
     void build();
-    void loadGrid();
     void toggleRow(int row);
     void selectAll();
     void authoriseSelected();
@@ -126,8 +123,9 @@ private:
     WindowPrompt windowPrompt_;  // message boxes over the window unless a prompt was given
     Prompt* prompt_;
     Authorisation auth_;
+    AuthorisationModel model_{auth_};
 
-    QTableWidget* MSGrid1_ = nullptr;
+    QTableView* MSGrid1_ = nullptr;
     QPushButton* cmdDelete_ = nullptr;
     QPushButton* cmdClearAll_ = nullptr;
     QPushButton* cmdExit_ = nullptr;

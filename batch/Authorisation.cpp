@@ -11,6 +11,7 @@
 #include "core/DbError.h"
 #include "core/Progress.h"
 #include "core/Recordset.h"
+#include "core/SharedTexts.h"
 #include "core/crypto/Cipher.h"
 
 namespace payments {
@@ -32,6 +33,8 @@ void Authorisation::load(Progress& progress) {
     rows_.reserve(static_cast<size_t>(count));
     progress.start(QStringLiteral("Reading the batch"), count);
     const Cipher& cipher = accountCipher();
+    // Template names and bank and branch codes repeat from row to row: each is kept once.
+    SharedTexts shared;
     long long read = 0;
     db_.forEachByKey(QStringLiteral("RecNo, Type, AccountNumber, DestinationAccount, Amount, BankCode, BranchCode, "
                                     "TransPerticular, BankTransPerticular, Authorised"),
@@ -42,17 +45,17 @@ void Authorisation::load(Progress& progress) {
                          if (amount == 0) return true;
                          AuthorisationRow r;
                          r.RecNo = rs.integer(0);
-                         r.type = rs.text(1);
+                         r.type = shared(rs.text(1));
                          r.storedAccountNumber = rs.text(2);
                          const QString destination = rs.text(3);
                          r.account = (!destination.isEmpty() && destination != QLatin1String(" "))
                                          ? cipher.decipher(destination)
                                          : cipher.decipher(r.storedAccountNumber);
                          r.amount = amount;
-                         r.bankCode = rs.text(5);
-                         r.branchCode = rs.text(6);
+                         r.bankCode = shared(rs.text(5));
+                         r.branchCode = shared(rs.text(6));
                          r.name = rs.text(7);
-                         r.particular = rs.text(8);
+                         r.particular = shared(rs.text(8));
                          r.storedAuthorised = rs.flag(9);
                          r.ticked = r.storedAuthorised;
                          if (r.storedAuthorised) totalAtOpening_ += amount;

@@ -2,11 +2,15 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <algorithm>
 
 #include "core/AddUPDate.h"
+#include "core/Cursor.h"
 #include "core/DbError.h"
+#include "core/Progress.h"
 #include "core/Recordset.h"
+#include "core/SharedTexts.h"
 #include "payees/Templates.h"
 
 namespace payments {
@@ -16,25 +20,48 @@ void ManualAmounts::loadByName(const QString& templateName) {
 }
 
 void ManualAmounts::load(const QString& templateCode) {
+    NullProgress none;
+    load(templateCode, none);
+}
+
+void ManualAmounts::load(const QString& templateCode, Progress& progress) {
     templateCode_ = templateCode;
     rows_.clear();
+    rows_.shrink_to_fit();
     total_ = 0;
     if (templateCode_.isEmpty()) return;
-    auto rs = templatePayees(db_, templateCode_);
-    for (; !rs->isEOF(); rs->MoveNext()) {
-        ManualAmountRow r;
-        r.payeeCode = rs->text(QStringLiteral("TeacherCode"));
-        r.ownCode = ownCodeOf(r.payeeCode, templateCode_);
-        r.name = rs->text(QStringLiteral("TeacherName"));
-        r.accountNo = rs->text(QStringLiteral("AccountNo"));
-        r.bankName = rs->text(QStringLiteral("BankName"));
-        r.branchName = rs->text(QStringLiteral("BranchName"));
-        r.amount = storedAmount(rs->number(QStringLiteral("Amount")));
-        total_ += r.amount;
-        rows_.push_back(std::move(r));
-    }
-    std::stable_sort(rows_.begin(), rows_.end(),
-                     [](const ManualAmountRow& a, const ManualAmountRow& b) { return a.ownCode < b.ownCode; });
+    struct Finish {
+        Progress& p;
+        ~Finish() { p.finish(); }
+    } finish{progress};
+    // The payees are read in parts; one read transaction makes them one view of the template.
+    Transaction view(db_);
+    const long long count = countTemplatePayees(db_, templateCode_);
+    progress.start(QStringLiteral("Reading the payees"), count);
+    rows_.reserve(static_cast<size_t>(count));
+    // Bank and branch names repeat from payee to payee: each is kept once.
+    SharedTexts shared;
+    db_.forEachByKey(QStringLiteral("TeacherCode, TeacherName, AccountNo, BankName, BranchName, Amount"),
+                     QStringLiteral("tbl_Customer"), templatePayeesCondition(), templatePayeesParams(templateCode_),
+                     QStringLiteral("TeacherCode"), [&](const Cursor& rs) {
+                         ManualAmountRow r;
+                         r.payeeCode = rs.text(0);
+                         r.ownCode = ownCodeOf(r.payeeCode, templateCode_);
+                         r.name = rs.text(1);
+                         r.accountNo = rs.text(2);
+                         r.bankName = shared(rs.text(3));
+                         r.branchName = shared(rs.text(4));
+                         r.amount = storedAmount(rs.number(5));
+                         total_ += r.amount;
+                         rows_.push_back(std::move(r));
+                         progress.step(static_cast<long long>(rows_.size()));
+                         return true;
+                     });
+    view.commit();
+    // Read in payee-code order, which is own-code order already unless the codes hold characters
+    // that the database and Qt order differently; the sort then settles it.
+    const auto byOwnCode = [](const ManualAmountRow& a, const ManualAmountRow& b) { return a.ownCode < b.ownCode; };
+    if (!std::is_sorted(rows_.begin(), rows_.end(), byOwnCode)) std::stable_sort(rows_.begin(), rows_.end(), byOwnCode);
 }
 
 std::optional<Cents> ManualAmounts::readTyped(const QString& typed) {
@@ -54,26 +81,75 @@ void ManualAmounts::setAmount(int row, Cents amount) {
 }
 
 void ManualAmounts::save() {
+    NullProgress none;
+    save(none);
+}
+
+namespace {
+
+// Rows written by one statement: a hundred payees' amounts in one UPDATE costs a fraction of a
+// hundred statements of one row each through the driver.
+constexpr size_t kRowsPerStatement = 100;
+
+QString updateAmountsStatement(size_t rows) {
+    // UPDATE ... SET Amount = CASE TeacherCode WHEN ? THEN ? ... END WHERE TeacherCode IN (?, ...)
+    QString cases;
+    QStringList marks;
+    for (size_t i = 0; i < rows; ++i) {
+        cases += QStringLiteral(" WHEN ? THEN ?");
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("UPDATE tbl_Customer SET Amount = CASE TeacherCode%1 END WHERE TeacherCode IN (%2)")
+        .arg(cases, marks.join(QLatin1Char(',')));
+}
+
+}  // namespace
+
+void ManualAmounts::save(Progress& progress) {
     {
+        struct Finish {
+            Progress& p;
+            ~Finish() { p.finish(); }
+        } finish{progress};
+        const auto total = static_cast<long long>(rows_.size());
+        progress.start(QStringLiteral("Saving the amounts"), total);
         Transaction tx(db_);
-        QSqlQuery q(db_.database());
-        if (!q.prepare(QStringLiteral("UPDATE tbl_Customer SET Amount = ? WHERE TeacherCode = ?")))
-            throw DbError(q.lastError().nativeErrorCode(), q.lastError().text());
-        for (const ManualAmountRow& r : rows_) {
-            q.bindValue(0, fromCents(r.amount));
-            q.bindValue(1, r.payeeCode);
-            if (!q.exec()) throw DbError(q.lastError().nativeErrorCode(), q.lastError().text());
+        QSqlQuery full(db_.database());
+        QSqlQuery rest(db_.database());
+        bool fullPrepared = false;
+        for (size_t from = 0; from < rows_.size(); from += kRowsPerStatement) {
+            const size_t count = std::min(kRowsPerStatement, rows_.size() - from);
+            const bool isFull = count == kRowsPerStatement;
+            QSqlQuery& q = isFull ? full : rest;
+            if (!isFull || !fullPrepared) {
+                if (!q.prepare(updateAmountsStatement(count))) throw errorOf(q.lastError());
+                fullPrepared = fullPrepared || isFull;
+            }
+            int bound = 0;
+            for (size_t i = 0; i < count; ++i) {
+                const ManualAmountRow& r = rows_[from + i];
+                q.bindValue(bound++, r.payeeCode);
+                q.bindValue(bound++, fromCents(r.amount));
+            }
+            for (size_t i = 0; i < count; ++i) q.bindValue(bound++, rows_[from + i].payeeCode);
+            if (!q.exec()) throw errorOf(q.lastError());
+            progress.step(static_cast<long long>(from + count));
         }
         tx.commit();
     }
-    reload();
+    load(templateCode_, progress);
 }
 
 void ManualAmounts::clearAll() {
+    NullProgress none;
+    clearAll(none);
+}
+
+void ManualAmounts::clearAll(Progress& progress) {
     if (!templateCode_.isEmpty())
         db_.exec(QStringLiteral("UPDATE tbl_Customer SET Amount = 0 WHERE ") + templatePayeesCondition(),
                  templatePayeesParams(templateCode_));
-    reload();
+    load(templateCode_, progress);
 }
 
 }  // namespace payments

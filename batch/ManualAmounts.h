@@ -7,6 +7,9 @@
 // number ("1500", "1,500.00", "-3.5"; a third decimal rounds half away from zero), an empty text is
 // 0. The total is the sum of the amounts as loaded, recomputed at every load. Nothing is written
 // until save(), which writes every row in one transaction as plain numbers.
+//
+// A template may hold 100,000 payees: loading reads them a few thousand at a time and saving
+// writes a hundred rows to a statement, both reporting through a Progress.
 #include <QString>
 #include <optional>
 #include <vector>
@@ -16,6 +19,7 @@
 namespace payments {
 
 class AddUPDate;
+class Progress;
 
 struct ManualAmountRow {
     QString payeeCode;  // TeacherCode
@@ -34,10 +38,9 @@ public:
     // Loads the payees of the template with this code (no rows for an empty code). Discards
     // unsaved edits and recomputes the total.
     void load(const QString& templateCode);
+    void load(const QString& templateCode, Progress& progress);
     // The same for the first template with this name (no rows when there is none).
     void loadByName(const QString& templateName);
-    // Reloads the current template.
-    void reload() { load(templateCode_); }
 
     const QString& templateCode() const { return templateCode_; }
     const std::vector<ManualAmountRow>& rows() const { return rows_; }
@@ -54,8 +57,10 @@ public:
     // Writes every row's amount to tbl_Customer in one transaction, then reloads. Throws DbError;
     // on a throw nothing is written.
     void save();
+    void save(Progress& progress);
     // Sets the amount of every payee of the template to 0 (one statement), then reloads.
     void clearAll();
+    void clearAll(Progress& progress);
 
 private:
     AddUPDate& db_;

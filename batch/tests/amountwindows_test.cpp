@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "batch/AmountWindows.h"
 #include "batch/BatchTable.h"
@@ -39,13 +39,23 @@ void key(QWidget* target, int k) {
     QApplication::sendEvent(target, &release);
 }
 
+// What the grid shows in a cell.
+QString cellText(QTableView* grid, int row, int column) {
+    return grid->model()->index(row, column).data().toString();
+}
+Qt::CheckState tickOf(QTableView* grid, int row) {
+    return grid->model()->index(row, 7).data(Qt::CheckStateRole).value<Qt::CheckState>();
+}
+// A click on a cell, as the view reports it.
+void clickCell(QTableView* grid, int row, int column) { emit grid->clicked(grid->model()->index(row, column)); }
+
 double amountOf(AddUPDate& db, const QString& payee) {
     return db.scalar(QStringLiteral("SELECT Amount FROM tbl_Customer WHERE TeacherCode = ?"), {payee}).toDouble();
 }
 
 // Opens the edit box on a row with Enter, types the text and leaves with the given key.
-void typeAmount(QTableWidget* grid, int row, const QString& text, int leaveKey = Qt::Key_Return) {
-    grid->setCurrentCell(row, 1);
+void typeAmount(QTableView* grid, int row, const QString& text, int leaveKey = Qt::Key_Return) {
+    grid->setCurrentIndex(grid->model()->index(row, 1));
     grid->setFocus();
     key(grid, Qt::Key_Return);
     auto* box = grid->findChild<QLineEdit*>(QStringLiteral("TextB"));
@@ -66,28 +76,28 @@ TEST(FormAddSpAmount, EditsAmountsInPlaceAndSavesPlainNumbers) {
     db.exec(QStringLiteral("UPDATE tbl_Customer SET Amount = 25"));
     FormAddSpAmount w(db, &p.prompt());
     w.show();
-    auto* grid = child<QTableWidget>(&w, "MSGrid1");
-    ASSERT_EQ(grid->rowCount(), 4);
-    EXPECT_EQ(grid->item(0, 0)->text(), "001");
-    EXPECT_EQ(grid->item(0, 1)->text(), "Nadia Ferrant");
-    EXPECT_EQ(grid->item(3, 0)->text(), "Total");
-    EXPECT_EQ(grid->item(3, 5)->text(), "75.00");
+    auto* grid = child<QTableView>(&w, "MSGrid1");
+    ASSERT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(cellText(grid, 0, 0), "001");
+    EXPECT_EQ(cellText(grid, 0, 1), "Nadia Ferrant");
+    EXPECT_EQ(cellText(grid, 3, 0), "Total");
+    EXPECT_EQ(cellText(grid, 3, 5), "75.00");
     EXPECT_EQ(child<QLabel>(&w, "Label1")->text(), "75.00");
 
     typeAmount(grid, 0, QStringLiteral("1500"));
-    EXPECT_EQ(grid->item(0, 5)->text(), "1,500.00");
+    EXPECT_EQ(cellText(grid, 0, 5), "1,500.00");
     EXPECT_EQ(grid->findChild<QLineEdit*>(QStringLiteral("TextB")), nullptr);
     typeAmount(grid, 1, QString(), Qt::Key_Down);
-    EXPECT_EQ(grid->item(1, 5)->text(), "0.00");
+    EXPECT_EQ(cellText(grid, 1, 5), "0.00");
     typeAmount(grid, 2, QStringLiteral("12x"), Qt::Key_Up);
-    EXPECT_EQ(grid->item(2, 5)->text(), "25.00");
+    EXPECT_EQ(cellText(grid, 2, 5), "25.00");
     ASSERT_EQ(p.prompt().shown().size(), 1u);
     EXPECT_TRUE(p.prompt().last().startsWith(QStringLiteral("Invalid Amount"))) << p.prompt().last().toStdString();
     EXPECT_EQ(p.prompt().shown()[0].icon, Icon::Critical);
     // Negative, or 16 significant digits: refused the same way, the cell keeps its amount.
     for (const char* typed : {"-50.00", "99,999,999,999,999.99"}) {
         typeAmount(grid, 2, QLatin1String(typed), Qt::Key_Up);
-        EXPECT_EQ(grid->item(2, 5)->text(), "25.00") << typed;
+        EXPECT_EQ(cellText(grid, 2, 5), "25.00") << typed;
         EXPECT_TRUE(p.prompt().last().startsWith(QStringLiteral("Invalid Amount\n\n\"%1\"").arg(QLatin1String(typed))))
             << p.prompt().last().toStdString();
     }
@@ -104,7 +114,7 @@ TEST(FormAddSpAmount, EditsAmountsInPlaceAndSavesPlainNumbers) {
     EXPECT_DOUBLE_EQ(amountOf(db, "A001"), 1500.0);
     EXPECT_DOUBLE_EQ(amountOf(db, "A002"), 0.0);
     EXPECT_DOUBLE_EQ(amountOf(db, "A003"), 25.0);
-    EXPECT_EQ(grid->item(3, 5)->text(), "1,525.00");
+    EXPECT_EQ(cellText(grid, 3, 5), "1,525.00");
     EXPECT_EQ(child<QLabel>(&w, "Label1")->text(), "1,525.00");
     // A screen reader reads the total itself; the caption beside it names it.
     EXPECT_EQ(child<QLabel>(&w, "Label1")->accessibleName(), "1,525.00");
@@ -129,10 +139,10 @@ TEST(FormAddSpAmount, TheTotalStartsAgainForEachTemplate) {
     FormAddSpAmount w(db, &p.prompt());
     EXPECT_EQ(child<QLabel>(&w, "Label1")->text(), "3,000.00");
     child<QComboBox>(&w, "cmbPerticular")->setCurrentIndex(1);
-    auto* grid = child<QTableWidget>(&w, "MSGrid1");
-    ASSERT_EQ(grid->rowCount(), 3);
-    EXPECT_EQ(grid->item(0, 0)->text(), "001");
-    EXPECT_EQ(grid->item(2, 5)->text(), "1.00");
+    auto* grid = child<QTableView>(&w, "MSGrid1");
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(cellText(grid, 0, 0), "001");
+    EXPECT_EQ(cellText(grid, 2, 5), "1.00");
     EXPECT_EQ(child<QLabel>(&w, "Label1")->text(), "1.00");
 }
 
@@ -214,24 +224,24 @@ TEST(FormAuthorized, ListsTicksAndStores) {
     fillBatch(db);
     FormAuthorized w(db, &p.prompt());
     w.show();
-    auto* grid = child<QTableWidget>(&w, "MSGrid1");
-    ASSERT_EQ(grid->rowCount(), 3);
-    EXPECT_EQ(grid->item(0, 0)->text(), "1");
-    EXPECT_EQ(grid->item(0, 3)->text(), "102900001234");
-    EXPECT_EQ(grid->item(0, 6)->text(), "1,500.00");
-    EXPECT_EQ(grid->item(0, 7)->checkState(), Qt::Unchecked);
-    EXPECT_EQ(grid->item(1, 0)->text(), "4");
-    EXPECT_EQ(grid->item(1, 3)->text(), "000077001122");
-    EXPECT_EQ(grid->item(1, 7)->checkState(), Qt::Checked);
-    EXPECT_EQ(grid->item(2, 0)->text(), "Total");
-    EXPECT_EQ(grid->item(2, 6)->text(), "25.50");
+    auto* grid = child<QTableView>(&w, "MSGrid1");
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(cellText(grid, 0, 0), "1");
+    EXPECT_EQ(cellText(grid, 0, 3), "102900001234");
+    EXPECT_EQ(cellText(grid, 0, 6), "1,500.00");
+    EXPECT_EQ(tickOf(grid, 0), Qt::Unchecked);
+    EXPECT_EQ(cellText(grid, 1, 0), "4");
+    EXPECT_EQ(cellText(grid, 1, 3), "000077001122");
+    EXPECT_EQ(tickOf(grid, 1), Qt::Checked);
+    EXPECT_EQ(cellText(grid, 2, 0), "Total");
+    EXPECT_EQ(cellText(grid, 2, 6), "25.50");
 
-    QMetaObject::invokeMethod(grid, "cellClicked", Q_ARG(int, 0), Q_ARG(int, 7));
-    QMetaObject::invokeMethod(grid, "cellClicked", Q_ARG(int, 1), Q_ARG(int, 7));
-    QMetaObject::invokeMethod(grid, "cellClicked", Q_ARG(int, 1), Q_ARG(int, 3));  // not the tick column
-    EXPECT_EQ(grid->item(0, 7)->checkState(), Qt::Checked);
-    EXPECT_EQ(grid->item(1, 7)->checkState(), Qt::Unchecked);
-    EXPECT_EQ(grid->item(2, 6)->text(), "25.50");  // the total as at opening
+    clickCell(grid, 0, 7);
+    clickCell(grid, 1, 7);
+    clickCell(grid, 1, 3);  // not the tick column
+    EXPECT_EQ(tickOf(grid, 0), Qt::Checked);
+    EXPECT_EQ(tickOf(grid, 1), Qt::Unchecked);
+    EXPECT_EQ(cellText(grid, 2, 6), "25.50");  // the total as at opening
 
     child<QPushButton>(&w, "cmdClearAll")->click();
     EXPECT_TRUE(p.prompt().shown().empty()) << p.prompt().last().toStdString();
@@ -245,9 +255,18 @@ TEST(FormAuthorized, ExitDiscardsTheTicks) {
     fillBatch(db);
     FormAuthorized w(db, &p.prompt());
     w.show();
+    auto* grid = child<QTableView>(&w, "MSGrid1");
+    // Space ticks the current row; the total row has no tick.
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    key(grid, Qt::Key_Space);
+    EXPECT_EQ(tickOf(grid, 0), Qt::Checked);
+    key(grid, Qt::Key_Space);
+    EXPECT_EQ(tickOf(grid, 0), Qt::Unchecked);
+    clickCell(grid, 2, 7);
+    EXPECT_FALSE(grid->model()->index(2, 7).data(Qt::CheckStateRole).isValid());
     child<QPushButton>(&w, "cmdDelete")->click();
-    auto* grid = child<QTableWidget>(&w, "MSGrid1");
-    EXPECT_EQ(grid->item(0, 7)->checkState(), Qt::Checked);
+    EXPECT_EQ(tickOf(grid, 0), Qt::Checked);
+    EXPECT_EQ(tickOf(grid, 1), Qt::Checked);
     child<QPushButton>(&w, "cmdExit")->click();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(flags(db), (QList<bool>{false, false, true, true}));

@@ -91,3 +91,32 @@ TEST(ManualAmounts, SaveWritesTheTypedAmountsAndClearSetsZero) {
     EXPECT_DOUBLE_EQ(amountOf(db, "W001"), 7.0);
     EXPECT_EQ(m.total(), 0);
 }
+
+// Saving writes a hundred rows to a statement: a template of 250 payees is written in full
+// statements and one shorter one, every payee with its own amount and no other payee touched.
+TEST(ManualAmounts, SavesEveryRowOfALongTemplate) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    db.exec(QStringLiteral("INSERT INTO tbl_Perticular (Code, Perticular) VALUES ('L', 'Long')"));
+    {
+        Transaction tx(db);
+        for (int i = 0; i < 250; ++i)
+            db.exec(QStringLiteral("INSERT INTO tbl_Customer (TeacherCode, TeacherName, Amount) VALUES (?, ?, 1)"),
+                    {QStringLiteral("L%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Payee %1").arg(i)});
+        tx.commit();
+    }
+    db.exec(QStringLiteral("UPDATE tbl_Customer SET Amount = 7 WHERE TeacherCode LIKE 'A%'"));
+    ManualAmounts m(db);
+    m.load(QStringLiteral("L"));
+    ASSERT_EQ(m.rows().size(), 250u);
+    EXPECT_EQ(m.total(), 25000);
+    for (int i = 0; i < 250; ++i) m.setAmount(i, Cents{i} * 101 + 1);  // 0.01, 1.02, ...
+    m.save();
+    ASSERT_EQ(m.rows().size(), 250u);
+    for (int i = 0; i < 250; ++i) {
+        EXPECT_EQ(m.rows()[static_cast<size_t>(i)].ownCode, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(m.rows()[static_cast<size_t>(i)].amount, Cents{i} * 101 + 1) << i;
+    }
+    EXPECT_DOUBLE_EQ(amountOf(db, "L0249"), 251.5);
+    EXPECT_DOUBLE_EQ(amountOf(db, "A001"), 7.0);
+}
