@@ -36,7 +36,14 @@ void ManualAmounts::load(const QString& templateCode, Progress& progress) {
     } finish{progress};
     // The payees are read in parts; one read transaction makes them one view of the template.
     Transaction view(db_);
-    const long long count = countTemplatePayees(db_, templateCode_);
+    // The progress counts the payees whose code begins with the template's code: a quick count
+    // that a longer template's payees may exceed, where the exact one (templatePayeesCondition)
+    // would keep the window waiting for a whole pass over a long table before the first row.
+    progress.start(QStringLiteral("Reading the payees"), 0);
+    const long long count =
+        db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Customer WHERE substr(TeacherCode, 1, length(?)) = ?"),
+                   {templateCode_, templateCode_})
+            .toLongLong();
     progress.start(QStringLiteral("Reading the payees"), count);
     rows_.reserve(static_cast<size_t>(count));
     // Bank and branch names repeat from payee to payee: each is kept once.

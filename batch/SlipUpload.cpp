@@ -137,6 +137,10 @@ std::optional<Cents> slipAmount(const QString& text, DecimalPlaces decimals) {
     return paymentAmount(text, unitOf(decimals));
 }
 
+namespace {
+const QString kReadingSlipFile = QStringLiteral("Reading the slip file");
+}  // namespace
+
 SlipUpload::SlipUpload(AddUPDate& db, Prompt& prompt, Progress& progress)
     : db_(db), prompt_(prompt), progress_(progress) {}
 
@@ -163,7 +167,10 @@ SlipResult SlipUpload::UploadText(const QString& path, const SlipOptions& option
             if (!text.hasContent()) throw Failure{kMsgNoPaymentLines, QString()};
             std::vector<Line> out;
             out.reserve(text.lines().size());
+            progress_.start(kReadingSlipFile, static_cast<long long>(text.lines().size()));
+            long long cut = 0;
             for (const TextLine& t : text.lines()) {
+                progress_.step(++cut);
                 if (t.isBlank()) continue;  // no payment on it
                 Line l;
                 l.number = t.number;
@@ -261,6 +268,9 @@ SlipResult SlipUpload::run(bool workbook, const std::function<std::vector<Line>(
                         .arg(QLatin1String(name)),
                     {}};
 
+        // The file is opened and read only now: the progress shows from this moment on, so a long
+        // file never leaves the window without a sign of work while it is read.
+        progress_.start(kReadingSlipFile, 0);
         const std::vector<Line> lines = read(*layout);
 
         // Checking pass: nothing is written.
