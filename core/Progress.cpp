@@ -5,7 +5,7 @@
 
 namespace payments {
 
-QtProgress::QtProgress(QWidget* parent) : parent_(parent) {}
+QtProgress::QtProgress(QWidget* parent, bool cancellable) : parent_(parent), cancellable_(cancellable) {}
 QtProgress::~QtProgress() = default;
 
 void QtProgress::start(const QString& label, long long total) {
@@ -14,9 +14,10 @@ void QtProgress::start(const QString& label, long long total) {
     dialog_ = std::make_unique<QProgressDialog>(parent_);
     dialog_->setObjectName(QStringLiteral("progress"));
     dialog_->setWindowTitle(label);
-    dialog_->setCancelButton(nullptr);
+    if (!cancellable_) dialog_->setCancelButton(nullptr);
     dialog_->setMinimumDuration(0);
-    dialog_->setWindowModality(Qt::WindowModal);
+    dialog_->setWindowModality(cancellable_ ? Qt::ApplicationModal : Qt::WindowModal);
+    QObject::connect(dialog_.get(), &QProgressDialog::canceled, [this] { cancelled_ = true; });
     // Without a count yet (a file about to be read) the bar shows work without a share done.
     dialog_->setRange(0, total > 0 ? 1000 : 0);
     dialog_->setLabelText(total > 0 ? QStringLiteral("%1\n0 of %2").arg(label).arg(total) : label);
@@ -32,7 +33,7 @@ void QtProgress::step(long long done) {
         dialog_->setValue(static_cast<int>(done * 1000 / total_));
         dialog_->setLabelText(QStringLiteral("%1\n%2 of %3").arg(label_).arg(done).arg(total_));
     }
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QApplication::processEvents(cancellable_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtProgress::finish() { dialog_.reset(); }

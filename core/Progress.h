@@ -19,6 +19,9 @@ public:
     virtual void start(const QString& label, long long total) = 0;
     virtual void step(long long done) = 0;
     virtual void finish() = 0;
+    // True once the user asked to stop (only a progress display that offers to cancel says so);
+    // the action then stops, leaving nothing half done.
+    virtual bool cancelled() { return false; }
 };
 
 class NullProgress final : public Progress {
@@ -28,18 +31,22 @@ public:
     void finish() override {}
 };
 
-// A progress dialog without a cancel button; updates at most about ten times a second and lets the
-// event loop run, so the window repaints.
+// A progress dialog; updates at most about ten times a second and lets the event loop run, so the
+// window repaints. Without a cancel button it keeps the user's input away meanwhile; with one
+// (cancellable) it blocks every other window and takes the click on Cancel.
 class QtProgress final : public Progress {
 public:
-    explicit QtProgress(QWidget* parent);
+    explicit QtProgress(QWidget* parent, bool cancellable = false);
     ~QtProgress() override;
     void start(const QString& label, long long total) override;
     void step(long long done) override;
     void finish() override;
+    bool cancelled() override { return cancelled_; }
 
 private:
     QWidget* parent_;
+    bool cancellable_ = false;
+    bool cancelled_ = false;
     std::unique_ptr<QProgressDialog> dialog_;
     QString label_;
     long long total_ = 0;

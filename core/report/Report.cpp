@@ -8,14 +8,20 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
+#include <QDialog>
+#include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QSpinBox>
 #include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/AddUPDate.h"
 #include "core/Clock.h"
 #include "core/DbError.h"
+#include "core/Progress.h"
 #include "core/Prompt.h"
 #include "core/Recordset.h"
 #include "core/report/ReportRenderer.h"
@@ -128,7 +134,7 @@ QString Report::newPdfPath() const {
     return path;
 }
 
-QString Report::writePdf(const RenderedReport& report, const QString& path) {
+QString Report::writePdf(const RenderedReport& report, const QString& path, Progress& progress) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     {
         QPdfWriter writer(path);
@@ -136,36 +142,124 @@ QString Report::writePdf(const RenderedReport& report, const QString& path) {
         writer.setResolution(300);
         writer.setTitle(report.title);
         writer.setCreator(QStringLiteral("payments"));
-        if (paintReport(report, writer)) return path;
+        if (paintReport(report, writer, progress)) return path;
     }
     QFile::remove(path);  // never leave a half-written file behind
+    if (progress.cancelled()) return {};
     throw ReportError(QStringLiteral("The report could not be written to %1.").arg(QDir::toNativeSeparators(path)));
 }
+
+namespace {
+
+// One page of a laid-out report, scaled to the widget's width, painted when it is shown.
+class PageView final : public QWidget {
+public:
+    PageView(const ReportPages& pages, const QPrinter& printer, QWidget* parent)
+        : QWidget(parent), pages_(pages), printer_(printer) {
+        setObjectName(QStringLiteral("ReportPage"));
+        setAccessibleName(QStringLiteral("Report page"));
+        setMinimumSize(420, 594);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+    void showPage(int page) {
+        page_ = page;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Mid));
+        // The sheet at the widget's size, the page's proportions kept, its margins in white.
+        const QRectF paper = printer_.pageLayout().fullRectPixels(printer_.resolution());
+        const QRectF body = printer_.pageLayout().paintRectPixels(printer_.resolution());
+        const qreal scale = std::min((width() - 16) / paper.width(), (height() - 16) / paper.height());
+        if (scale <= 0) return;
+        const QPointF origin((width() - paper.width() * scale) / 2, (height() - paper.height() * scale) / 2);
+        painter.fillRect(QRectF(origin, paper.size() * scale), Qt::white);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.translate(origin + body.topLeft() * scale);
+        painter.scale(scale, scale);
+        pages_.paintPage(painter, page_);
+    }
+
+private:
+    const ReportPages& pages_;
+    const QPrinter& printer_;
+    int page_ = 0;
+};
+
+}  // namespace
 
 void Report::preview(const RenderedReport& report) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(reportPageLayout(report.landscape));
     printer.setDocName(report.title);
-    QPrintPreviewDialog dialog(&printer, parent_);
+
+    // The report is laid out once, with progress and a Cancel button; each page is painted only
+    // when it is on screen, so a list of thousands of pages needs no memory per page.
+    ReportPages pages(report, printer);
+    {
+        QtProgress progress(parent_, true);
+        if (!pages.layOut(progress)) return;
+    }
+    const int count = pages.pageCount();
+
+    QDialog dialog(parent_);
     dialog.setObjectName(QStringLiteral("ReportPreview"));
     dialog.setWindowTitle(report.title);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&report](QPrinter* p) { paintReport(report, *p); });
-    if (auto* bar = dialog.findChild<QToolBar*>()) {
-        QAction* save = bar->addAction(QStringLiteral("Save as PDF"));
-        save->setObjectName(QStringLiteral("actionSaveAsPdf"));
-        QObject::connect(save, &QAction::triggered, &dialog, [this, &report] {
-            QString path = prompt_.saveFile(QStringLiteral("Save as PDF"), newPdfPath(),
-                                            QStringLiteral("PDF Files (*.pdf)|*.pdf"));
-            if (path.isEmpty()) return;
-            if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-            try {
-                outputFile_ = writePdf(report, path);
-            } catch (const ReportError& e) {
-                prompt_.message(e.message(), Icon::Critical, kReportTitle);
-            }
-        });
-    }
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* bar = new QToolBar(&dialog);
+    layout->addWidget(bar);
+    auto* view = new PageView(pages, printer, &dialog);
+    layout->addWidget(view, 1);
+
+    auto* previous = bar->addAction(QStringLiteral("Previous Page"));
+    previous->setObjectName(QStringLiteral("actionPreviousPage"));
+    previous->setShortcut(QKeySequence(Qt::Key_PageUp));
+    auto* pageBox = new QSpinBox(bar);
+    pageBox->setObjectName(QStringLiteral("pageNumber"));
+    pageBox->setRange(1, std::max(count, 1));
+    pageBox->setSuffix(QStringLiteral(" of %1").arg(count));
+    pageBox->setAccessibleName(QStringLiteral("Page"));
+    bar->addWidget(pageBox);
+    auto* next = bar->addAction(QStringLiteral("Next Page"));
+    next->setObjectName(QStringLiteral("actionNextPage"));
+    next->setShortcut(QKeySequence(Qt::Key_PageDown));
+    bar->addSeparator();
+    QAction* print = bar->addAction(QStringLiteral("Print"));
+    print->setObjectName(QStringLiteral("actionPrint"));
+    QAction* save = bar->addAction(QStringLiteral("Save as PDF"));
+    save->setObjectName(QStringLiteral("actionSaveAsPdf"));
+    QAction* close = bar->addAction(QStringLiteral("Close"));
+    close->setObjectName(QStringLiteral("actionClose"));
+
+    QObject::connect(pageBox, &QSpinBox::valueChanged, view, [view](int n) { view->showPage(n - 1); });
+    QObject::connect(previous, &QAction::triggered, pageBox, [pageBox] { pageBox->stepDown(); });
+    QObject::connect(next, &QAction::triggered, pageBox, [pageBox] { pageBox->stepUp(); });
+    QObject::connect(close, &QAction::triggered, &dialog, &QDialog::reject);
+    QObject::connect(print, &QAction::triggered, &dialog, [&dialog, &report, &printer] {
+        QPrintDialog ask(&printer, &dialog);
+        if (ask.exec() != QDialog::Accepted) return;
+        QtProgress progress(&dialog, true);
+        paintReport(report, printer, progress);
+    });
+    QObject::connect(save, &QAction::triggered, &dialog, [this, &report, &dialog] {
+        QString path = prompt_.saveFile(QStringLiteral("Save as PDF"), newPdfPath(),
+                                        QStringLiteral("PDF Files (*.pdf)|*.pdf"));
+        if (path.isEmpty()) return;
+        if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+        try {
+            QtProgress progress(&dialog, true);
+            const QString written = writePdf(report, path, progress);
+            if (!written.isEmpty()) outputFile_ = written;
+        } catch (const ReportError& e) {
+            prompt_.message(e.message(), Icon::Critical, kReportTitle);
+        }
+    });
+    const QSize screen = dialog.screen() ? dialog.screen()->availableSize() : QSize(1024, 768);
+    dialog.resize(std::min(900, screen.width()), std::min(1000, screen.height()));
     dialog.exec();
 }
 
@@ -180,8 +274,15 @@ bool Report::run() {
         const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
         const bool show = (destination_ == Destination::Preview && widgets) ||
                           (destination_ == Destination::Automatic && hasScreen());
-        if (show) preview(report);
-        else outputFile_ = writePdf(report, newPdfPath());
+        if (show) {
+            preview(report);
+        } else if (widgets) {
+            QtProgress progress(parent_, true);
+            outputFile_ = writePdf(report, newPdfPath(), progress);
+        } else {
+            NullProgress none;
+            outputFile_ = writePdf(report, newPdfPath(), none);
+        }
         return true;
     } catch (const ReportError& e) {
         lastError_ = e.message();

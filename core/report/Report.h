@@ -25,6 +25,7 @@ class QWidget;
 namespace payments {
 
 class AddUPDate;
+class Progress;
 class Prompt;
 struct RenderedReport;
 
@@ -72,7 +73,8 @@ public:
 
 private:
     RenderedReport render();
-    QString writePdf(const RenderedReport& report, const QString& path);
+    // Writes the PDF page by page; an empty path when the user cancelled (no file is left).
+    QString writePdf(const RenderedReport& report, const QString& path, Progress& progress);
     QString newPdfPath() const;
     void preview(const RenderedReport& report);
 

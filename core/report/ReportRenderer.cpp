@@ -16,6 +16,7 @@
 #include <numeric>
 
 #include "core/Money.h"
+#include "core/Progress.h"
 
 namespace payments {
 
@@ -358,10 +359,18 @@ public:
         bodyHeight_ = device.height() - footerHeight_;
     }
 
-    bool paint();
+    // Measures every block and places it on pages, reporting through the progress (one step per
+    // table row measured); false when the user cancelled.
+    bool layOut(Progress& progress);
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+    // Paints one page (0 upwards) of the laid-out report with the device's coordinates.
+    void paintPage(QPainter& painter, int page) const;
+    // Lays out and paints every page on the device; false when it cannot be painted on or the
+    // user cancelled.
+    bool paint(Progress& progress);
 
 private:
-    void measure();
+    bool measure(Progress& progress);
     void placeAll();
     qreal minimumHeight(size_t block) const;
     void newPage() {
@@ -384,7 +393,7 @@ private:
     qreal y_ = 0;
 };
 
-void Painter::measure() {
+bool Painter::measure(Progress& progress) {
     docs_.resize(report_.blocks.size());
     tables_.resize(report_.blocks.size());
     cuts_.resize(report_.blocks.size());
@@ -473,8 +482,17 @@ void Painter::measure() {
         };
         g.headerHeight = rowHeight(t.captions, bold_);
         g.rowHeights.reserve(t.rows.size());
-        for (const QStringList& row : t.rows) g.rowHeights.push_back(rowHeight(row, font_));
+        progress.start(QStringLiteral("Laying out the report"), static_cast<long long>(t.rows.size()));
+        for (const QStringList& row : t.rows) {
+            g.rowHeights.push_back(rowHeight(row, font_));
+            if (g.rowHeights.size() % 256 == 0) {
+                progress.step(static_cast<long long>(g.rowHeights.size()));
+                if (progress.cancelled()) return false;
+            }
+        }
+        progress.finish();
     }
+    return true;
 }
 
 qreal Painter::minimumHeight(size_t block) const {
@@ -593,43 +611,60 @@ void Painter::paintTable(QPainter& painter, const Placement& p) const {
     }
 }
 
-bool Painter::paint() {
-    measure();
+bool Painter::layOut(Progress& progress) {
+    if (!measure(progress)) return false;
     placeAll();
+    return true;
+}
 
+void Painter::paintPage(QPainter& painter, int n) const {
+    const int pages = pageCount();
+    if (n < 0 || n >= pages) return;
+    for (const Placement& p : pages_[static_cast<size_t>(n)]) {
+        const ReportBlock& b = report_.blocks[p.block];
+        if (b.kind == ReportBlock::Kind::Table) {
+            paintTable(painter, p);
+            continue;
+        }
+        QTextDocument& doc = *docs_[p.block];
+        painter.save();
+        if (cuts_[p.block].empty()) {
+            painter.translate(0, p.y);
+            QAbstractTextDocumentLayout::PaintContext ctx;
+            ctx.clip = QRectF(0, 0, width_, doc.size().height());
+            doc.documentLayout()->draw(&painter, ctx);
+        } else {
+            paintSlice(painter, doc, cuts_[p.block][static_cast<size_t>(p.slice)],
+                       cuts_[p.block][static_cast<size_t>(p.slice) + 1]);
+        }
+        painter.restore();
+    }
+    painter.save();
+    const QFontMetricsF fm(footerFont_, &device_);
+    painter.setFont(footerFont_);
+    painter.setPen(QPen(QColor(0x50, 0x50, 0x50), line_));
+    const qreal height = device_.height();
+    const QRectF footer(0, height - fm.height(), width_, fm.height());
+    painter.drawLine(QPointF(0, footer.top() - fm.height() * 0.5), QPointF(width_, footer.top() - fm.height() * 0.5));
+    painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, report_.footer);
+    painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Page %1 of %2").arg(n + 1).arg(pages));
+    painter.restore();
+}
+
+bool Painter::paint(Progress& progress) {
+    if (!layOut(progress)) return false;
     QPainter painter;
     if (!painter.begin(&device_)) return false;
-    const int pages = static_cast<int>(pages_.size());
-    const QFontMetricsF fm(footerFont_, &device_);
+    // Each page goes to the device as it is painted: nothing is kept per page.
+    const int pages = pageCount();
+    progress.start(QStringLiteral("Writing the report"), pages);
     for (int n = 0; n < pages; ++n) {
         if (n > 0 && !device_.newPage()) return false;
-        for (const Placement& p : pages_[static_cast<size_t>(n)]) {
-            const ReportBlock& b = report_.blocks[p.block];
-            if (b.kind == ReportBlock::Kind::Table) {
-                paintTable(painter, p);
-                continue;
-            }
-            QTextDocument& doc = *docs_[p.block];
-            painter.save();
-            if (cuts_[p.block].empty()) {
-                painter.translate(0, p.y);
-                QAbstractTextDocumentLayout::PaintContext ctx;
-                ctx.clip = QRectF(0, 0, width_, doc.size().height());
-                doc.documentLayout()->draw(&painter, ctx);
-            } else {
-                paintSlice(painter, doc, cuts_[p.block][static_cast<size_t>(p.slice)],
-                           cuts_[p.block][static_cast<size_t>(p.slice) + 1]);
-            }
-            painter.restore();
-        }
-        painter.setFont(footerFont_);
-        painter.setPen(QPen(QColor(0x50, 0x50, 0x50), line_));
-        const qreal height = device_.height();
-        const QRectF footer(0, height - fm.height(), width_, fm.height());
-        painter.drawLine(QPointF(0, footer.top() - fm.height() * 0.5), QPointF(width_, footer.top() - fm.height() * 0.5));
-        painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, report_.footer);
-        painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Page %1 of %2").arg(n + 1).arg(pages));
+        paintPage(painter, n);
+        progress.step(n + 1);
+        if (progress.cancelled()) return false;
     }
+    progress.finish();
     return painter.end();
 }
 
@@ -672,6 +707,25 @@ QPageLayout reportPageLayout(bool landscape) {
                        QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
 }
 
-bool paintReport(const RenderedReport& report, QPagedPaintDevice& device) { return Painter(report, device).paint(); }
+bool paintReport(const RenderedReport& report, QPagedPaintDevice& device) {
+    NullProgress none;
+    return Painter(report, device).paint(none);
+}
+
+bool paintReport(const RenderedReport& report, QPagedPaintDevice& device, Progress& progress) {
+    return Painter(report, device).paint(progress);
+}
+
+struct ReportPages::Impl {
+    Impl(const RenderedReport& r, QPagedPaintDevice& d) : painter(r, d) {}
+    Painter painter;
+};
+
+ReportPages::ReportPages(const RenderedReport& report, QPagedPaintDevice& device)
+    : impl_(std::make_unique<Impl>(report, device)) {}
+ReportPages::~ReportPages() = default;
+bool ReportPages::layOut(Progress& progress) { return impl_->painter.layOut(progress); }
+int ReportPages::pageCount() const { return impl_->painter.pageCount(); }
+void ReportPages::paintPage(QPainter& painter, int page) const { impl_->painter.paintPage(painter, page); }
 
 }  // namespace payments

@@ -6,14 +6,18 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 #include "core/report/ReportTemplate.h"
 
 class QPagedPaintDevice;
 class QPageLayout;
+class QPainter;
 
 namespace payments {
+
+class Progress;
 
 // The rows a report's query gave.
 struct ReportRows {
@@ -65,6 +69,29 @@ QPageLayout reportPageLayout(bool landscape);
 // Paints the report on the device (a QPdfWriter or a QPrinter whose page layout is already set).
 // Returns false when the device cannot be painted on (for example a file that cannot be written).
 bool paintReport(const RenderedReport& report, QPagedPaintDevice& device);
+// The same, page by page with progress (laying out, then writing); false also when the user
+// cancelled through the progress.
+bool paintReport(const RenderedReport& report, QPagedPaintDevice& device, Progress& progress);
+
+// A report laid out on a device's pages once, each page painted when it is wanted (a preview
+// paints only the page on screen, so nothing is kept per page). The device gives the measures;
+// a page may be painted on another device under a painter scaled to it. The report and the device
+// must outlive it.
+class ReportPages {
+public:
+    ReportPages(const RenderedReport& report, QPagedPaintDevice& device);
+    ~ReportPages();
+    ReportPages(const ReportPages&) = delete;
+    ReportPages& operator=(const ReportPages&) = delete;
+    // Measures and places every block; false when the user cancelled through the progress.
+    bool layOut(Progress& progress);
+    int pageCount() const;
+    void paintPage(QPainter& painter, int page) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // The text a value is shown as, after its format.
 QString formatValue(const QVariant& value, const ValueFormat& format);

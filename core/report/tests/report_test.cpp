@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPrintPreviewDialog>
+#include <QDialog>
 #include <QProcess>
 #include <QTimer>
 
@@ -299,16 +299,20 @@ TEST_F(ReportTest, PreviewSavesAsPdfWhereTheUserChooses) {
     r.setParameterField(0, QStringLiteral("Parti;Staff Salaries;True"));
     r.setDestination(Report::Destination::Preview);
     bool sawPreview = false;
-    QTimer::singleShot(0, [&] {
+    // The preview opens once the report is laid out (a progress display may come first).
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QPrintPreviewDialog*>(w);
-            if (!dialog || !dialog->isVisible()) continue;
-            sawPreview = dialog->objectName() == QLatin1String("ReportPreview") &&
-                         dialog->windowTitle() == QLatin1String("Invalid Payee Codes");
+            auto* dialog = qobject_cast<QDialog*>(w);
+            if (!dialog || !dialog->isVisible() || dialog->objectName() != QLatin1String("ReportPreview")) continue;
+            look.stop();
+            sawPreview = dialog->windowTitle() == QLatin1String("Invalid Payee Codes");
             if (auto* save = dialog->findChild<QAction*>(QStringLiteral("actionSaveAsPdf"))) save->trigger();
             dialog->reject();
         }
     });
+    look.start();
     EXPECT_TRUE(r.run()) << p.prompt().last().toStdString();
     EXPECT_TRUE(sawPreview);
     ASSERT_EQ(r.outputFile(), chosen + QStringLiteral(".pdf"));
