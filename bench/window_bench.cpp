@@ -6,6 +6,7 @@
 //
 //   window_bench            N = 100000
 //   window_bench 20000      the N given
+//   WINDOW_BENCH_SHOT=preview.png window_bench 500    also a picture of the preview
 //
 // See bench/README.md for what each figure means.
 #include <QAbstractItemView>
@@ -307,6 +308,9 @@ private:
                 for (QWidget* top : QApplication::topLevelWidgets())
                     if (top->objectName() == QLatin1String("ReportPreview") && top->isVisible()) {
                         closer.stop();
+                        // WINDOW_BENCH_SHOT=<file.png> keeps a picture of the preview to look at.
+                        const QString shot = qEnvironmentVariable("WINDOW_BENCH_SHOT");
+                        if (!shot.isEmpty()) top->grab().save(shot);
                         QTimer::singleShot(0, top, [top] { top->close(); });
                     }
             });

@@ -19,6 +19,13 @@ bool Cursor::next() {
 
 int Cursor::columnCount() const { return q_.record().count(); }
 
+QStringList Cursor::columnNames() const {
+    const QSqlRecord rec = q_.record();
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i) names << rec.fieldName(i);
+    return names;
+}
+
 int Cursor::column(const QString& name) const {
     const QSqlRecord rec = q_.record();
     for (int i = 0; i < rec.count(); ++i)

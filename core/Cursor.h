@@ -9,6 +9,7 @@
 // The readers give a null field the same value a Recordset's readers give it ("" and 0).
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace payments {
@@ -23,6 +24,8 @@ public:
     bool next();
 
     int columnCount() const;
+    // The names of the columns, in order.
+    QStringList columnNames() const;
     // The index of a column by name (case-insensitive); throws DbError for an unknown name.
     int column(const QString& name) const;
 

@@ -20,6 +20,7 @@
 
 #include "core/AddUPDate.h"
 #include "core/Clock.h"
+#include "core/Cursor.h"
 #include "core/DbError.h"
 #include "core/Progress.h"
 #include "core/Prompt.h"
@@ -32,6 +33,9 @@ namespace payments {
 namespace {
 
 const QString kReportTitle = QStringLiteral("Report");
+
+// Thrown when the user cancels reading a report's data.
+struct Cancelled {};
 
 struct Setting {
     QString name;
@@ -87,7 +91,7 @@ bool Report::hasScreen() {
     return QGuiApplication::primaryScreen() != nullptr;
 }
 
-RenderedReport Report::render() {
+RenderedReport Report::render(Progress& progress) {
     const ReportTemplate t = ReportTemplate::load(templatePath());
 
     QMap<QString, QString> values;
@@ -108,14 +112,22 @@ RenderedReport Report::render() {
         QVariantList bound;
         for (const QString& name : q.names) bound << values.value(name);
         try {
-            auto rs = db_.query(q.sql, bound);
-            rows.columns = rs->columns();
-            for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
+            // Row by row: the rows are held once, here, with progress while they are taken.
+            progress.start(QStringLiteral("Reading the report's data"), 0);
+            auto rs = db_.cursor(q.sql, bound);
+            rows.columns = rs->columnNames();
+            const int columns = rs->columnCount();
+            while (rs->next()) {
                 std::vector<QVariant> row;
-                row.reserve(static_cast<size_t>(rows.columns.size()));
-                for (const QString& c : rows.columns) row.push_back(rs->field(c));
+                row.reserve(static_cast<size_t>(columns));
+                for (int c = 0; c < columns; ++c) row.push_back(rs->value(c));
                 rows.rows.push_back(std::move(row));
+                if (rows.rows.size() % 256 == 0) {
+                    progress.step(static_cast<long long>(rows.rows.size()));
+                    if (progress.cancelled()) throw Cancelled{};
+                }
             }
+            progress.finish();
         } catch (const DbError& e) {
             throw ReportError(QStringLiteral("The report %1 could not read its data: %2").arg(t.name, e.message()));
         }
@@ -269,9 +281,15 @@ bool Report::run() {
     try {
         if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             throw ReportError(QStringLiteral("Reports cannot be laid out without the program's window system."));
-        const RenderedReport report = render();
         // The preview is a widget: without a widget application the report goes to a file.
         const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+        RenderedReport report;
+        {
+            NullProgress none;
+            std::unique_ptr<QtProgress> shown;
+            if (widgets) shown = std::make_unique<QtProgress>(parent_, true);
+            report = render(shown ? static_cast<Progress&>(*shown) : none);
+        }
         const bool show = (destination_ == Destination::Preview && widgets) ||
                           (destination_ == Destination::Automatic && hasScreen());
         if (show) {
@@ -284,6 +302,8 @@ bool Report::run() {
             outputFile_ = writePdf(report, newPdfPath(), none);
         }
         return true;
+    } catch (const Cancelled&) {
+        return true;  // the user stopped it: nothing shown or written, nothing to report
     } catch (const ReportError& e) {
         lastError_ = e.message();
     } catch (const std::exception& e) {

@@ -72,7 +72,9 @@ public:
     static bool hasScreen();
 
 private:
-    RenderedReport render();
+    // Reads the data and renders the report; throws Cancelled (in Report.cpp) when the user
+    // cancels through the progress.
+    RenderedReport render(Progress& progress);
     // Writes the PDF page by page; an empty path when the user cancelled (no file is left).
     QString writePdf(const RenderedReport& report, const QString& path, Progress& progress);
     QString newPdfPath() const;

@@ -427,8 +427,17 @@ bool Painter::measure(Progress& progress) {
             for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
                 minimum[c] = std::max(minimum[c], m.horizontalAdvance(word));
         };
-        for (const QStringList& row : t.rows)
+        // Two passes over the rows (widths, then heights), one progress over both.
+        const auto rowCount = static_cast<long long>(t.rows.size());
+        progress.start(QStringLiteral("Laying out the report"), 2 * rowCount);
+        long long done = 0;
+        for (const QStringList& row : t.rows) {
             for (size_t c = 0; c < n; ++c) consider(c, row[static_cast<qsizetype>(c)], fm);
+            if (++done % 256 == 0) {
+                progress.step(done);
+                if (progress.cancelled()) return false;
+            }
+        }
         for (size_t c = 0; c < n; ++c) {
             consider(c, t.captions[static_cast<qsizetype>(c)], fmBold);
             preferred[c] = std::max(minimum[c], fmBold.horizontalAdvance(t.captions[static_cast<qsizetype>(c)]));
@@ -482,11 +491,10 @@ bool Painter::measure(Progress& progress) {
         };
         g.headerHeight = rowHeight(t.captions, bold_);
         g.rowHeights.reserve(t.rows.size());
-        progress.start(QStringLiteral("Laying out the report"), static_cast<long long>(t.rows.size()));
         for (const QStringList& row : t.rows) {
             g.rowHeights.push_back(rowHeight(row, font_));
-            if (g.rowHeights.size() % 256 == 0) {
-                progress.step(static_cast<long long>(g.rowHeights.size()));
+            if (++done % 256 == 0) {
+                progress.step(done);
                 if (progress.cancelled()) return false;
             }
         }
