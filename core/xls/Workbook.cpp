@@ -29,6 +29,11 @@ QString& readerOverride() {
     return path;
 }
 
+int& readerSeconds() {
+    static int seconds = Workbook::kReaderSeconds;
+    return seconds;
+}
+
 std::uint32_t get32(const char* p) {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
     return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
@@ -197,7 +202,10 @@ QString Workbook::readerProgram() {
     return {};
 }
 
-void Workbook::setReaderProgram(const QString& program) { readerOverride() = program; }
+void Workbook::setReaderProgram(const QString& program, int seconds) {
+    readerOverride() = program;
+    readerSeconds() = seconds > 0 ? seconds : kReaderSeconds;
+}
 
 Workbook::Workbook(const QString& path) : path_(path) {
     const QFileInfo info(path);
@@ -218,10 +226,11 @@ Workbook::Workbook(const QString& path) : path_(path) {
     reader.setArguments({info.absoluteFilePath()});
     reader.setStandardInputFile(QProcess::nullDevice());
     reader.setStandardErrorFile(QProcess::nullDevice());
-    reader.setChildProcessModifier([] {
+    const int seconds = readerSeconds();
+    reader.setChildProcessModifier([seconds] {
         // Runs in the child before it starts the reader: only async-signal-safe calls.
         const rlimit memory{static_cast<rlim_t>(kReaderMemory), static_cast<rlim_t>(kReaderMemory)};
-        const rlimit cpu{static_cast<rlim_t>(kReaderSeconds), static_cast<rlim_t>(kReaderSeconds)};
+        const rlimit cpu{static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds)};
         const rlimit none{0, 0};
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
         setrlimit(RLIMIT_AS, &memory);  // sanitizers reserve far more address space than they use
@@ -247,7 +256,7 @@ Workbook::Workbook(const QString& path) : path_(path) {
 
     Answer answer;
     long long received = 0;
-    const QDeadlineTimer deadline{std::chrono::seconds{kReaderSeconds}};
+    const QDeadlineTimer deadline{std::chrono::seconds{seconds}};
     while (true) {
         if (reader.bytesAvailable() == 0 && !reader.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)))) {
             if (reader.state() == QProcess::NotRunning) break;

@@ -59,9 +59,9 @@ public:
     // The reader program: beside the running program, else in the folder PAYMENTS_PROGRAM_DIR
     // names (tests and benchmarks run from other folders). Empty when there is none.
     static QString readerProgram();
-    // Uses another reader program from now on (tests give one that misbehaves); empty restores
-    // the search above.
-    static void setReaderProgram(const QString& program);
+    // Uses another reader program and time limit from now on (tests give one that misbehaves);
+    // an empty program restores the search above.
+    static void setReaderProgram(const QString& program, int seconds = kReaderSeconds);
     // Limits of one reading.
     static constexpr int kReaderSeconds = 60;               // wall time
     static constexpr long long kReaderMemory = 1LL << 30;   // address space of the reader, bytes
