@@ -286,7 +286,9 @@ SalaryUploadResult SalaryUpload::uploadWorkbook(const QString& templateCode, con
             const auto cents = cellAmount(amount);
             if (!cents) {
                 progress_.finish();
-                throw Failure{kMsgInvalidAmount + cellText(amount).trimmed(), true};
+                throw Failure{kMsgInvalidAmount + cellText(amount).trimmed() +
+                                  QStringLiteral("\nRow %1 of the worksheet.").arg(row),
+                              true};
             }
             AmountLine line;
             line.code = workbookCode(cellText(book.cell(row, *codeCol)));
