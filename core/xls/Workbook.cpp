@@ -164,20 +164,28 @@ private:
 };
 
 // Cells by row, then column; of two cells at one place the later counts. Sets the used area.
+// The readers send cells in that order as a rule, so sorting is mostly skipped.
 void settle(Workbook::Sheet& s) {
     auto before = [](const Workbook::Cell& a, const Workbook::Cell& b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     };
-    std::stable_sort(s.cells.begin(), s.cells.end(), before);
-    std::vector<Workbook::Cell> kept;
-    kept.reserve(s.cells.size());
-    for (auto& c : s.cells) {
-        if (!kept.empty() && kept.back().row == c.row && kept.back().column == c.column)
-            kept.back() = std::move(c);
-        else
-            kept.push_back(std::move(c));
+    auto strictlyOrdered = [&] {
+        for (size_t i = 1; i < s.cells.size(); ++i)
+            if (!before(s.cells[i - 1], s.cells[i])) return false;
+        return true;
+    };
+    if (!strictlyOrdered()) {
+        std::stable_sort(s.cells.begin(), s.cells.end(), before);
+        std::vector<Workbook::Cell> kept;
+        kept.reserve(s.cells.size());
+        for (auto& c : s.cells) {
+            if (!kept.empty() && kept.back().row == c.row && kept.back().column == c.column)
+                kept.back() = std::move(c);
+            else
+                kept.push_back(std::move(c));
+        }
+        s.cells = std::move(kept);
     }
-    s.cells = std::move(kept);
     s.cells.shrink_to_fit();
     for (const auto& c : s.cells) {
         s.rows = std::max(s.rows, static_cast<int>(c.row) + 1);

@@ -26,6 +26,11 @@
 
 namespace payments {
 
+// The file dialogs' filter for workbooks (description|pattern pairs): .xls first, then the other
+// types the reader reads.
+inline const QString kWorkbookFileFilter = QStringLiteral(
+    "All Files (*.xls)|*.xls|Excel Workbook (*.xlsx)|*.xlsx|OpenDocument Spreadsheet (*.ods)|*.ods|Excel Files");
+
 class WorkbookError : public std::runtime_error {
 public:
     enum class Kind {
