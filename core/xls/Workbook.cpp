@@ -15,7 +15,20 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/Progress.h"
 #include "core/xls/reader/Frames.h"
+
+// Sanitizers reserve far more address space than they use, so their builds cannot limit it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PAYMENTS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define PAYMENTS_SANITIZED 1
+#endif
+#endif
+#ifndef PAYMENTS_SANITIZED
+#define PAYMENTS_SANITIZED 0
+#endif
 
 namespace payments {
 
@@ -109,6 +122,7 @@ public:
     bool complete() const { return state_ != State::Reading && buffer_.isEmpty(); }
     const QString& why() const { return why_; }
     std::vector<Workbook::Sheet> takeSheets() { return std::move(sheets_); }
+    std::uint64_t cells() const { return cells_; }
 
 private:
     bool frame(FrameKind kind, const char* p, std::uint32_t length) {
@@ -210,12 +224,14 @@ QString Workbook::readerProgram() {
     return {};
 }
 
+bool Workbook::limitsMemory() { return PAYMENTS_SANITIZED == 0; }
+
 void Workbook::setReaderProgram(const QString& program, int seconds) {
     readerOverride() = program;
     readerSeconds() = seconds > 0 ? seconds : kReaderSeconds;
 }
 
-Workbook::Workbook(const QString& path) : path_(path) {
+Workbook::Workbook(const QString& path, Progress* progress) : path_(path) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
         throw WorkbookError(Kind::FileNotFound, QStringLiteral("Workbook not found: %1").arg(path));
@@ -240,11 +256,7 @@ Workbook::Workbook(const QString& path) : path_(path) {
         const rlimit memory{static_cast<rlim_t>(kReaderMemory), static_cast<rlim_t>(kReaderMemory)};
         const rlimit cpu{static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds)};
         const rlimit none{0, 0};
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-        setrlimit(RLIMIT_AS, &memory);  // sanitizers reserve far more address space than they use
-#else
-        (void)memory;
-#endif
+        if (limitsMemory()) setrlimit(RLIMIT_AS, &memory);
         setrlimit(RLIMIT_CPU, &cpu);
         setrlimit(RLIMIT_CORE, &none);   // a crash leaves no core file of a customer's data
         setrlimit(RLIMIT_FSIZE, &none);  // the reader writes no files
@@ -262,11 +274,22 @@ Workbook::Workbook(const QString& path) : path_(path) {
         return WorkbookError(Kind::NotAWorkbook, QStringLiteral("Cannot open the workbook %1: %2").arg(path, why));
     };
 
+    // The progress is finished however the reading ends.
+    NullProgress none;
+    Progress& shown = progress ? *progress : none;
+    struct Finish {
+        Progress& p;
+        ~Finish() { p.finish(); }
+    } finish{shown};
+    shown.start(QStringLiteral("Reading the workbook"), 0);
+
     Answer answer;
     long long received = 0;
     const QDeadlineTimer deadline{std::chrono::seconds{seconds}};
     while (true) {
-        if (reader.bytesAvailable() == 0 && !reader.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)))) {
+        shown.step(static_cast<long long>(answer.cells()));
+        if (reader.bytesAvailable() == 0 &&
+            !reader.waitForReadyRead(static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 1, 100)))) {
             if (reader.state() == QProcess::NotRunning) break;
             if (deadline.hasExpired()) throw notAWorkbook(QStringLiteral("reading it took too long"));
             continue;

@@ -26,6 +26,8 @@
 
 namespace payments {
 
+class Progress;
+
 // The file dialogs' filter for workbooks (description|pattern pairs): .xls first, then the other
 // types the reader reads.
 inline const QString kWorkbookFileFilter = QStringLiteral(
@@ -56,8 +58,10 @@ public:
     static constexpr int kMaxRows = 65536;
     static constexpr int kMaxColumns = 256;
 
-    // Opens the workbook; the first worksheet is selected. Throws WorkbookError.
-    explicit Workbook(const QString& path);
+    // Opens the workbook; the first worksheet is selected. Throws WorkbookError. A progress, when
+    // given, shows "Reading the workbook" (with no total) and is called at least ten times a
+    // second while the reader works, so a window stays responsive.
+    explicit Workbook(const QString& path, Progress* progress = nullptr);
     Workbook(Workbook&&) noexcept = default;
     Workbook& operator=(Workbook&&) noexcept = default;
 
@@ -71,6 +75,8 @@ public:
     static constexpr int kReaderSeconds = 60;               // wall time
     static constexpr long long kReaderMemory = 1LL << 30;   // address space of the reader, bytes
     static constexpr long long kAnswerBytes = 512LL << 20;  // the answer it sends
+    // False in a sanitizer build, where the reader's address space cannot be limited.
+    static bool limitsMemory();
 
     const QString& path() const { return path_; }
     int sheetCount() const { return sheetCount_; }

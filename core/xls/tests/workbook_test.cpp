@@ -8,6 +8,7 @@
 #include <iostream>
 #include <random>
 
+#include "core/Progress.h"
 #include "core/xls/Workbook.h"
 
 using payments::Workbook;
@@ -324,6 +325,7 @@ TEST(Workbook, AReaderThatMisbehavesMakesTheFileNotAWorkbook) {
         {"needs 2 GB", "exec python3 -c 'b = bytearray(2 << 30); print(\"PWBREAD1Z\\10\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\", end=\"\")'"},
     };
     for (const auto& [name, body] : cases) {
+        if (QByteArray(name) == "needs 2 GB" && !Workbook::limitsMemory()) continue;
         Workbook::setReaderProgram(script(dir, QString::fromLatin1(name).replace(QLatin1Char(0x20), QLatin1Char(0x5f)), body));
         EXPECT_EQ(failureOf([&] { Workbook w(book); }), Kind::NotAWorkbook) << name;
     }
@@ -337,4 +339,29 @@ TEST(Workbook, AReaderThatMisbehavesMakesTheFileNotAWorkbook) {
 
     Workbook::setReaderProgram(dir.filePath(QStringLiteral("none")));
     EXPECT_EQ(failureOf([&] { Workbook w(book); }), Kind::Other) << "no reader program";
+}
+
+// While the reader works, the progress shows "Reading the workbook" (no total) and is called
+// again and again, so a window's event loop keeps running; it is finished however reading ends.
+TEST(Workbook, ReportsProgressWhileTheReaderWorks) {
+    struct Recording : payments::Progress {
+        QStringList events;
+        void start(const QString& label, long long total) override { events << label + QString::number(total); }
+        void step(long long) override {
+            if (events.isEmpty() || events.last() != QLatin1String("step")) events << QStringLiteral("step");
+        }
+        void finish() override { events << QStringLiteral("finish"); }
+    };
+    ReaderGuard guard;
+    QTemporaryDir dir;
+    const QByteArray real = Workbook::readerProgram().toUtf8();
+    Workbook::setReaderProgram(script(dir, QStringLiteral("slow"), "sleep 0.5; exec \"" + real + "\" \"$1\""));
+    Recording progress;
+    Workbook book(calc(QStringLiteral("payroll.xls")), &progress);
+    EXPECT_EQ(progress.events, (QStringList{"Reading the workbook0", "step", "finish"}));
+    EXPECT_EQ(book.cell(4, 3), QVariant(150.25));
+
+    Recording failed;
+    EXPECT_EQ(failureOf([&] { Workbook w(sample("not_a_workbook.xls"), &failed); }), Kind::NotAWorkbook);
+    EXPECT_EQ(failed.events.value(failed.events.size() - 1), QStringLiteral("finish"));
 }
