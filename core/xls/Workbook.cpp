@@ -296,7 +296,8 @@ Workbook::Workbook(const QString& path, Progress* progress) : path_(path) {
         }
         const QByteArray bytes = reader.readAllStandardOutput();
         received += bytes.size();
-        if (received > kAnswerBytes) throw notAWorkbook(QStringLiteral("it holds too much"));
+        if (received > kAnswerBytes || static_cast<long long>(answer.cells()) > kMaxCells)
+            throw notAWorkbook(QStringLiteral("it holds more cells than the program reads (%1)").arg(kMaxCells));
         if (!answer.feed(bytes)) throw notAWorkbook(QStringLiteral("the workbook reader gave no proper answer"));
     }
     if (!answer.feed(reader.readAllStandardOutput()))

@@ -72,9 +72,10 @@ public:
     // an empty program restores the search above.
     static void setReaderProgram(const QString& program, int seconds = kReaderSeconds);
     // Limits of one reading.
-    static constexpr int kReaderSeconds = 60;               // wall time
+    static constexpr int kReaderSeconds = 30;               // wall time and processor time
     static constexpr long long kReaderMemory = 1LL << 30;   // address space of the reader, bytes
-    static constexpr long long kAnswerBytes = 512LL << 20;  // the answer it sends
+    static constexpr long long kAnswerBytes = 256LL << 20;  // the answer it sends
+    static constexpr long long kMaxCells = 4000000;         // cells of all sheets kept (about 160 MB)
     // False in a sanitizer build, where the reader's address space cannot be limited.
     static bool limitsMemory();
 
