@@ -263,8 +263,8 @@ Workbook::Workbook(const QString& path, Progress* progress) : path_(path) {
     });
     reader.start(QIODevice::ReadOnly);
     if (!reader.waitForStarted(10000))
-        throw WorkbookError(Kind::Other, QStringLiteral("The workbook reader cannot be started: %1")
-                                             .arg(reader.errorString()));
+        throw WorkbookError(Kind::Other,
+                            QStringLiteral("The workbook reader cannot be started: %1").arg(reader.errorString()));
 
     const auto notAWorkbook = [&](const QString& why) {
         if (reader.state() != QProcess::NotRunning) {
@@ -310,8 +310,10 @@ Workbook::Workbook(const QString& path, Progress* progress) : path_(path) {
     switch (answer.state()) {
         case Answer::State::Protected:
             throw WorkbookError(Kind::NotAWorkbook, QStringLiteral("The workbook %1 is password protected").arg(path));
-        case Answer::State::Failed: throw notAWorkbook(answer.why());
-        default: break;
+        case Answer::State::Failed:
+            throw notAWorkbook(answer.why());
+        default:
+            break;
     }
 
     sheets_ = answer.takeSheets();

@@ -253,15 +253,23 @@ private:
 
     static std::string name(std::uint16_t page) {
         switch (page) {
-            case 367: return "ASCII";
-            case 936: return "GBK";
-            case 950: return "BIG5";
+            case 367:
+                return "ASCII";
+            case 936:
+                return "GBK";
+            case 950:
+                return "BIG5";
             case 10000:
-            case 32768: return "MACINTOSH";
-            case 32769: return "CP1252";
-            case 0: return "CP1252";
-            case 1200: return "CP1252";  // 8-bit text in a file that declares UTF-16 (see decode)
-            default: return "CP" + std::to_string(page);
+            case 32768:
+                return "MACINTOSH";
+            case 32769:
+                return "CP1252";
+            case 0:
+                return "CP1252";
+            case 1200:
+                return "CP1252";  // 8-bit text in a file that declares UTF-16 (see decode)
+            default:
+                return "CP" + std::to_string(page);
         }
     }
 
@@ -273,14 +281,22 @@ private:
 
 const char* errorText(std::uint8_t code) {
     switch (code) {
-        case 0x00: return "#NULL!";
-        case 0x07: return "#DIV/0!";
-        case 0x0F: return "#VALUE!";
-        case 0x17: return "#REF!";
-        case 0x1D: return "#NAME?";
-        case 0x24: return "#NUM!";
-        case 0x2A: return "#N/A";
-        default: return "#ERROR!";
+        case 0x00:
+            return "#NULL!";
+        case 0x07:
+            return "#DIV/0!";
+        case 0x0F:
+            return "#VALUE!";
+        case 0x17:
+            return "#REF!";
+        case 0x1D:
+            return "#NAME?";
+        case 0x24:
+            return "#NUM!";
+        case 0x2A:
+            return "#N/A";
+        default:
+            return "#ERROR!";
     }
 }
 
@@ -344,7 +360,8 @@ public:
 
     void run() {
         Record bof;
-        if (!stream_.at(0, bof) || bof.id != kBof || bof.data.size() < 4) damaged("it does not begin with a BOF record");
+        if (!stream_.at(0, bof) || bof.id != kBof || bof.data.size() < 4)
+            damaged("it does not begin with a BOF record");
         const std::uint16_t version = u16(bytesOf(bof.data));
         if (version == 0x0600)
             biff8_ = true;
@@ -377,8 +394,10 @@ private:
         while (stream_.at(offset, r)) {
             size_t next = r.next;
             switch (r.id) {
-                case kEof: return;
-                case kFilePass: throw ProtectedWorkbook();
+                case kEof:
+                    return;
+                case kFilePass:
+                    throw ProtectedWorkbook();
                 case kCodePage:
                     if (r.data.size() >= 2) codePage_.set(u16(bytesOf(r.data)));
                     break;
@@ -404,7 +423,8 @@ private:
                     readSst(parts);
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
             offset = next;
         }
@@ -508,9 +528,14 @@ private:
                                     pendingRow = row;
                                     pendingCol = col;
                                     break;
-                                case 1: sink_.boolean(row, col, p[8] != 0); break;
-                                case 2: sink_.error(row, col, errorText(p[8])); break;
-                                default: break;  // an empty text: the cell shows nothing
+                                case 1:
+                                    sink_.boolean(row, col, p[8] != 0);
+                                    break;
+                                case 2:
+                                    sink_.error(row, col, errorText(p[8]));
+                                    break;
+                                default:
+                                    break;  // an empty text: the cell shows nothing
                             }
                         } else {
                             number(row, col, u16(p + 4), f64(p + 6));
@@ -533,7 +558,8 @@ private:
                         pendingString = false;
                         break;
                     }
-                    default: break;
+                    default:
+                        break;
                 }
             }
             offset = next;
@@ -564,7 +590,9 @@ bool isDateFormat(std::string_view code) {
             continue;
         }
         switch (c) {
-            case '"': inQuotes = true; break;
+            case '"':
+                inQuotes = true;
+                break;
             case '\\':  // an escaped character is shown as it is
             case '_':   // a space as wide as the next character
             case '*':   // the next character repeated to fill the cell
@@ -575,22 +603,34 @@ bool isDateFormat(std::string_view code) {
                 const size_t close = code.find(']', i);
                 if (close == std::string_view::npos) return sawDatePart;
                 const std::string_view inside = code.substr(i + 1, close - i - 1);
-                if (!inside.empty() && (inside[0] == 'h' || inside[0] == 'H' || inside[0] == 'm' || inside[0] == 'M' ||
-                                        inside[0] == 's' || inside[0] == 'S') &&
+                if (!inside.empty() &&
+                    (inside[0] == 'h' || inside[0] == 'H' || inside[0] == 'm' || inside[0] == 'M' || inside[0] == 's' ||
+                     inside[0] == 'S') &&
                     inside.find_first_not_of("hHmMsS") == std::string_view::npos)
                     sawDatePart = true;
                 i = close;
                 break;
             }
-            case ';': return sawDatePart;  // the first section decides
-            case 'd': case 'D': case 'm': case 'M': case 'y': case 'Y':
-            case 'h': case 'H': case 's': case 'S':
+            case ';':
+                return sawDatePart;  // the first section decides
+            case 'd':
+            case 'D':
+            case 'm':
+            case 'M':
+            case 'y':
+            case 'Y':
+            case 'h':
+            case 'H':
+            case 's':
+            case 'S':
                 sawDatePart = true;
                 break;
-            case 'G': case 'g':
+            case 'G':
+            case 'g':
                 if (code.substr(i, 7) == "General" || code.substr(i, 7) == "general") i += 6;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return sawDatePart;

@@ -1,19 +1,18 @@
 #include "core/xls/reader/OfficeReader.h"
 
-#include "core/xls/reader/BiffReader.h"
-
-#include <orcus/format_detection.hpp>
-#include <orcus/orcus_ods.hpp>
-#include <orcus/orcus_xlsx.hpp>
-#include <orcus/spreadsheet/import_interface.hpp>
-
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <orcus/format_detection.hpp>
+#include <orcus/orcus_ods.hpp>
+#include <orcus/orcus_xlsx.hpp>
+#include <orcus/spreadsheet/import_interface.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "core/xls/reader/BiffReader.h"
 
 namespace payments::xlsreader {
 
@@ -282,7 +281,8 @@ private:
 
 class Sheet : public iface::import_sheet {
 public:
-    Sheet(std::string name, const SharedStrings& strings) : name_(std::move(name)), strings_(strings), formula_(*this) {}
+    Sheet(std::string name, const SharedStrings& strings)
+        : name_(std::move(name)), strings_(strings), formula_(*this) {}
 
     const std::string& name() const { return name_; }
     const std::map<std::uint64_t, Value>& cells() const { return cells_; }
@@ -324,7 +324,8 @@ public:
                        double second) override {
         Value v;
         v.kind = Value::Kind::Date;
-        v.number = static_cast<double>(daysFrom1899(year, month, day)) + (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
+        v.number =
+            static_cast<double>(daysFrom1899(year, month, day)) + (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
         put(row, col, std::move(v));
     }
     void set_format(row_t row, col_t col, size_t xf) override { formats_[key(row, col)] = xf; }
@@ -403,7 +404,7 @@ public:
     }
     iface::import_sheet* get_sheet(orcus::spreadsheet::sheet_t index) override {
         return index >= 0 && static_cast<size_t>(index) < sheets_.size() ? sheets_[static_cast<size_t>(index)].get()
-                                                                          : nullptr;
+                                                                         : nullptr;
     }
     void finalize() override {}
 
@@ -422,11 +423,20 @@ public:
                             sink.number(row, col, v.number);
                         break;
                     }
-                    case Value::Kind::Date: sink.date(row, col, v.number); break;
-                    case Value::Kind::Text: sink.text(row, col, v.text); break;
-                    case Value::Kind::Boolean: sink.boolean(row, col, v.number != 0); break;
-                    case Value::Kind::Error: sink.error(row, col, v.text); break;
-                    case Value::Kind::Empty: break;
+                    case Value::Kind::Date:
+                        sink.date(row, col, v.number);
+                        break;
+                    case Value::Kind::Text:
+                        sink.text(row, col, v.text);
+                        break;
+                    case Value::Kind::Boolean:
+                        sink.boolean(row, col, v.number != 0);
+                        break;
+                    case Value::Kind::Error:
+                        sink.error(row, col, v.text);
+                        break;
+                    case Value::Kind::Empty:
+                        break;
                 }
             }
         }
@@ -446,9 +456,12 @@ private:
 OfficeFormat detectOffice(std::string_view content) {
     if (content.size() < 4 || content.substr(0, 4) != std::string_view("PK\x03\x04", 4)) return OfficeFormat::Unknown;
     switch (orcus::detect(reinterpret_cast<const unsigned char*>(content.data()), content.size())) {
-        case orcus::format_t::xlsx: return OfficeFormat::Xlsx;
-        case orcus::format_t::ods: return OfficeFormat::Ods;
-        default: return OfficeFormat::Unknown;
+        case orcus::format_t::xlsx:
+            return OfficeFormat::Xlsx;
+        case orcus::format_t::ods:
+            return OfficeFormat::Ods;
+        default:
+            return OfficeFormat::Unknown;
     }
 }
 

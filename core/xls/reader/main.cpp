@@ -70,10 +70,11 @@ std::string workbookStream(const std::string& content, bool& biff8) {
             GPtr<GsfInput> stream(gsf_infile_child_by_index(ole.get(), i));
             if (!stream) throw ReadError("the workbook stream cannot be read");
             const gsf_off_t size = gsf_input_size(stream.get());
-            if (size < 0 || size > static_cast<gsf_off_t>(kMaxFileBytes)) throw ReadError("the workbook stream is damaged");
+            if (size < 0 || size > static_cast<gsf_off_t>(kMaxFileBytes))
+                throw ReadError("the workbook stream is damaged");
             std::string bytes(static_cast<size_t>(size), '\0');
-            if (size > 0 && !gsf_input_read(stream.get(), static_cast<size_t>(size),
-                                            reinterpret_cast<guint8*>(bytes.data())))
+            if (size > 0 &&
+                !gsf_input_read(stream.get(), static_cast<size_t>(size), reinterpret_cast<guint8*>(bytes.data())))
                 throw ReadError("the workbook stream is cut short");
             biff8 = std::strcmp(wanted, "Workbook") == 0;
             return bytes;
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
     out.header();
     try {
         const std::string content = readWholeFile(argv[1]);
-        if (content.size() >= sizeof kCompoundMagic && std::memcmp(content.data(), kCompoundMagic, sizeof kCompoundMagic) == 0) {
+        if (content.size() >= sizeof kCompoundMagic &&
+            std::memcmp(content.data(), kCompoundMagic, sizeof kCompoundMagic) == 0) {
             bool biff8 = true;
             const std::string stream = workbookStream(content, biff8);
             readBiff(stream, biff8, out);

@@ -1,14 +1,14 @@
 // The .xls record reader on workbook streams built record by record: the cases that workbooks
 // saved by Calc and Gnumeric do not all show (a shared text split across CONTINUE records, RK
 // numbers, code pages, formula results of every kind), and damage at every byte.
+#include "core/xls/reader/BiffReader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "core/xls/reader/BiffReader.h"
 
 using namespace payments::xlsreader;
 
@@ -130,13 +130,13 @@ Book everyKind() {
     b.cell(0x00FD).u16(0).u16(0).u16(0).u32(0);
     b.cell(0x00FD).u16(0).u16(1).u16(0).u32(1);
     b.cell(0x0203).u16(1).u16(0).u16(0).f64(1500.5);
-    b.cell(0x027E).u16(1).u16(1).u16(0).u32((4711u << 2) | 2);              // RK integer
+    b.cell(0x027E).u16(1).u16(1).u16(0).u32((4711u << 2) | 2);                                // RK integer
     b.cell(0x027E).u16(1).u16(2).u16(0).u32((static_cast<std::uint32_t>(-150025) << 2) | 3);  // RK integer / 100
     // MULRK: columns 3..4, the first 0.5 as an RK double, the second 12 as an integer.
     b.cell(0x00BD).u16(1).u16(3).u16(0).u32(0x3FE00000u).u16(0).u32((12u << 2) | 2).u16(4);
-    b.cell(0x0204).u16(2).u16(0).u16(0).u16(6).u8(0).raw("004712");        // LABEL
-    b.cell(0x0205).u16(2).u16(1).u16(0).u8(1).u8(0);                        // TRUE
-    b.cell(0x0205).u16(2).u16(2).u16(0).u8(0x17).u8(1);                     // #REF!
+    b.cell(0x0204).u16(2).u16(0).u16(0).u16(6).u8(0).raw("004712");  // LABEL
+    b.cell(0x0205).u16(2).u16(1).u16(0).u8(1).u8(0);                 // TRUE
+    b.cell(0x0205).u16(2).u16(2).u16(0).u8(0x17).u8(1);              // #REF!
     // Formulas: a number, a text in the STRING record that follows, a boolean, an error, an
     // empty text.
     const std::string tail = Bytes().u16(0).u32(0).u16(0).s;
@@ -160,27 +160,17 @@ TEST(BiffReader, ReadsEveryKindOfCellRecord) {
     const Collect c = read(everyKind().stream("Payroll"));
     ASSERT_EQ(c.sheets, std::vector<std::string>{"Payroll"});
     const std::pair<std::pair<unsigned, unsigned>, const char*> expected[] = {
-        {{0, 0}, "T:Zo\xc3\xab"},
-        {{0, 1}, "T:\xc5\x81ukasz"},
-        {{1, 0}, "N:1500.5"},
-        {{1, 1}, "N:4711"},
-        {{1, 2}, "N:-1500.25"},
-        {{1, 3}, "N:0.5"},
-        {{1, 4}, "N:12"},
-        {{2, 0}, "T:004712"},
-        {{2, 1}, "B:1"},
-        {{2, 2}, "E:#REF!"},
-        {{3, 0}, "N:150.25"},
-        {{3, 1}, "T:net pay"},
-        {{3, 2}, "B:1"},
-        {{3, 3}, "E:#DIV/0!"},
-        {{3, 4}, ""},           // an empty text result shows nothing
-        {{4, 0}, "D:46362"},    // 2026-12-06 by built-in format 14
-        {{4, 1}, "D:46362.5"},  // by "dd/mm/yyyy"
-        {{4, 2}, "D:2"},        // 1900-01-01 is day 1 of the 1900 system, two days after 1899-12-30
-        {{4, 3}, "N:2.5"},      // a quoted "d" makes no date
+        {{0, 0}, "T:Zo\xc3\xab"}, {{0, 1}, "T:\xc5\x81ukasz"}, {{1, 0}, "N:1500.5"}, {{1, 1}, "N:4711"},
+        {{1, 2}, "N:-1500.25"},   {{1, 3}, "N:0.5"},           {{1, 4}, "N:12"},     {{2, 0}, "T:004712"},
+        {{2, 1}, "B:1"},          {{2, 2}, "E:#REF!"},         {{3, 0}, "N:150.25"}, {{3, 1}, "T:net pay"},
+        {{3, 2}, "B:1"},          {{3, 3}, "E:#DIV/0!"},       {{3, 4}, ""},  // an empty text result shows nothing
+        {{4, 0}, "D:46362"},                                                  // 2026-12-06 by built-in format 14
+        {{4, 1}, "D:46362.5"},                                                // by "dd/mm/yyyy"
+        {{4, 2}, "D:2"},    // 1900-01-01 is day 1 of the 1900 system, two days after 1899-12-30
+        {{4, 3}, "N:2.5"},  // a quoted "d" makes no date
     };
-    for (const auto& [at, value] : expected) EXPECT_EQ(c.at(at.first, at.second), value) << at.first << "," << at.second;
+    for (const auto& [at, value] : expected)
+        EXPECT_EQ(c.at(at.first, at.second), value) << at.first << "," << at.second;
 }
 
 // Excel 5/95 keeps texts in the workbook's code page; Gnumeric declares UTF-16 (1200) and writes

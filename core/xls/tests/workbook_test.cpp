@@ -1,3 +1,5 @@
+#include "core/xls/Workbook.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -9,7 +11,6 @@
 #include <random>
 
 #include "core/Progress.h"
-#include "core/xls/Workbook.h"
 
 using payments::Workbook;
 using payments::WorkbookError;
@@ -48,18 +49,18 @@ TEST(Workbook, ReadsCellsOfTheFirstSheetAsTheWorkbookHoldsThem) {
     };
     const Case cases[] = {
         {1, 1, QStringLiteral("Payee code")},
-        {2, 1, 4711},                                 // a whole number comes back as an integer
-        {2, 3, 1500.5},                               // a fraction as a double
+        {2, 1, 4711},    // a whole number comes back as an integer
+        {2, 3, 1500.5},  // a fraction as a double
         {3, 1, QStringLiteral("A12")},
         {3, 3, 2000},
         {4, 2, QStringLiteral("Imogen O'Dare")},
         {4, 3, -0.05},
-        {5, 1, QStringLiteral("  007 ")},             // text is returned untouched, blanks and all
+        {5, 1, QStringLiteral("  007 ")},  // text is returned untouched, blanks and all
         {5, 3, 123456789.125},
         {7, 3, QStringLiteral("abc")},
         {9, 1, QDate(2026, 12, 6)},
         {9, 2, QStringLiteral("Ünïcode näme")},
-        {9, 3, 3000000000.0},                         // beyond 32 bits stays a double, exactly
+        {9, 3, 3000000000.0},  // beyond 32 bits stays a double, exactly
     };
     for (const Case& c : cases) {
         const QVariant v = book.cell(c.row, c.column);
@@ -133,8 +134,7 @@ TEST(Workbook, FailuresCarryTheirKind) {
         {truncated, Kind::NotAWorkbook},
         {dir.path(), Kind::NotAWorkbook},
     };
-    for (const Case& c : opens)
-        EXPECT_EQ(failureOf([&] { Workbook w(c.path); }), c.kind) << c.path.toStdString();
+    for (const Case& c : opens) EXPECT_EQ(failureOf([&] { Workbook w(c.path); }), c.kind) << c.path.toStdString();
 
     Workbook book(sample("payments.xls"));
     for (int index : {0, -1, 4, 70000})
@@ -142,7 +142,8 @@ TEST(Workbook, FailuresCarryTheirKind) {
     EXPECT_EQ(failureOf([&] { book.sheetName(4); }), Kind::SheetOutOfRange);
     EXPECT_EQ(book.selectedSheet(), 1) << "a failed selection keeps the sheet selected before";
 
-    for (auto [row, column] : {std::pair{0, 1}, {1, 0}, {-3, 2}, {Workbook::kMaxRows + 1, 1}, {1, Workbook::kMaxColumns + 1}})
+    for (auto [row, column] :
+         {std::pair{0, 1}, {1, 0}, {-3, 2}, {Workbook::kMaxRows + 1, 1}, {1, Workbook::kMaxColumns + 1}})
         EXPECT_EQ(failureOf([&] { book.cell(row, column); }), Kind::InvalidArgument) << row << "," << column;
 }
 
@@ -195,19 +196,19 @@ TEST(Workbook, ReadsWorkbooksSavedByASpreadsheetProgramAlikeInEveryFormat) {
     const Case cases[] = {
         {1, 3, QStringLiteral("Net pay")},
         {2, 1, 4711},
-        {2, 3, 1500.5},                              // a currency-formatted number
-        {3, 1, QStringLiteral("004712")},            // a code typed as text keeps its zeros
-        {3, 3, 2000},                                // thousands separator format
-        {4, 3, 150.25},                              // =100+50.25
-        {5, 3, 2787.65},                             // =3200-412.35
+        {2, 3, 1500.5},                    // a currency-formatted number
+        {3, 1, QStringLiteral("004712")},  // a code typed as text keeps its zeros
+        {3, 3, 2000},                      // thousands separator format
+        {4, 3, 150.25},                    // =100+50.25
+        {5, 3, 2787.65},                   // =3200-412.35
         {6, 2, QStringLiteral("Zoë Ångström")},
-        {6, 3, QStringLiteral("1,250.00")},          // an amount typed as text
+        {6, 3, QStringLiteral("1,250.00")},  // an amount typed as text
         {7, 2, QStringLiteral("Łukasz Wróbel")},
-        {8, 3, 1234.57},                             // =ROUND(1234.567;2)
-        {9, 3, 40.5},                                // =D10*2, a reference to another cell
+        {8, 3, 1234.57},  // =ROUND(1234.567;2)
+        {9, 3, 40.5},     // =D10*2, a reference to another cell
         {10, 4, 20.25},
         {11, 2, QStringLiteral("after the list")},
-        {12, 1, QDate(2026, 12, 6)},                 // a date by its number format
+        {12, 1, QDate(2026, 12, 6)},  // a date by its number format
     };
     for (const char* file : kPayrollFiles) {
         SCOPED_TRACE(file);
@@ -256,7 +257,8 @@ TEST(Workbook, TellsTheTypeByContentNotByName) {
         Workbook book(path);
         EXPECT_EQ(book.cell(4, 3), QVariant(150.25)) << from << " named " << to;
     }
-    const QString text = damagedCopy(dir, sample("not_a_workbook.xls"), QStringLiteral("text.xlsx"), [](QByteArray&) {});
+    const QString text =
+        damagedCopy(dir, sample("not_a_workbook.xls"), QStringLiteral("text.xlsx"), [](QByteArray&) {});
     EXPECT_EQ(failureOf([&] { Workbook w(text); }), Kind::NotAWorkbook);
 }
 
@@ -276,7 +278,8 @@ TEST(Workbook, DamagedWorkbooksReadOrAreNotAWorkbook) {
             const unsigned seed = random();
             damages.push_back({QStringLiteral("bytes%1").arg(i), [=](QByteArray& b) {
                                    std::mt19937 r(seed);
-                                   for (int k = 0; k < 8; ++k) b[static_cast<qsizetype>(r() % b.size())] = static_cast<char>(r());
+                                   for (int k = 0; k < 8; ++k)
+                                       b[static_cast<qsizetype>(r() % b.size())] = static_cast<char>(r());
                                }});
         }
         // Lengths and counts set to their largest values where the .xls records keep them.
@@ -319,19 +322,24 @@ TEST(Workbook, AReaderThatMisbehavesMakesTheFileNotAWorkbook) {
         {"no end frame", runReal + " | head -c -13"},
         {"garbage", "printf 'PWBREAD1garbage garbage garbage'"},
         {"nothing", "exit 0"},
-        {"wrong count", "printf 'PWBREAD1S\\001\\000\\000\\000xZ\\010\\000\\000\\000\\001\\000\\000\\000\\000\\000\\000\\000'"},
+        {"wrong count",
+         "printf 'PWBREAD1S\\001\\000\\000\\000xZ\\010\\000\\000\\000\\001\\000\\000\\000\\000\\000\\000\\000'"},
         {"frames after the end",
          "printf 'PWBREAD1Z\\010\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000S\\001\\000\\000\\000x'"},
-        {"needs 2 GB", "exec python3 -c 'b = bytearray(2 << 30); print(\"PWBREAD1Z\\10\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\", end=\"\")'"},
+        {"needs 2 GB",
+         "exec python3 -c 'b = bytearray(2 << 30); print(\"PWBREAD1Z\\10\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\", "
+         "end=\"\")'"},
     };
     for (const auto& [name, body] : cases) {
         if (QByteArray(name) == "needs 2 GB" && !Workbook::limitsMemory()) continue;
-        Workbook::setReaderProgram(script(dir, QString::fromLatin1(name).replace(QLatin1Char(0x20), QLatin1Char(0x5f)), body));
+        Workbook::setReaderProgram(
+            script(dir, QString::fromLatin1(name).replace(QLatin1Char(0x20), QLatin1Char(0x5f)), body));
         EXPECT_EQ(failureOf([&] { Workbook w(book); }), Kind::NotAWorkbook) << name;
     }
     // An answer with no cells that is whole is a workbook without sheets.
-    Workbook::setReaderProgram(script(dir, QStringLiteral("empty"),
-                                      "printf 'PWBREAD1Z\\010\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000'"));
+    Workbook::setReaderProgram(
+        script(dir, QStringLiteral("empty"),
+               "printf 'PWBREAD1Z\\010\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000\\000'"));
     EXPECT_EQ(Workbook(book).sheetCount(), 0);
 
     Workbook::setReaderProgram(script(dir, QStringLiteral("silent"), "exec sleep 30"), 1);
