@@ -36,6 +36,8 @@ namespace {
 
 using Kind = WorkbookError::Kind;
 using xlsreader::FrameKind;
+static_assert(xlsreader::kSheetRows == Workbook::kMaxRows && xlsreader::kSheetColumns == Workbook::kMaxColumns,
+              "the reader sends the part of a sheet the program can ask for");
 
 QString& readerOverride() {
     static QString path;
@@ -128,6 +130,7 @@ private:
     bool frame(FrameKind kind, const char* p, std::uint32_t length) {
         switch (kind) {
             case FrameKind::Sheet:
+                if (sheets_.size() >= xlsreader::kMaxSheets) return false;
                 sheets_.push_back({QString::fromUtf8(p, length), {}, 0, 0});
                 return true;
             case FrameKind::Number:

@@ -47,7 +47,10 @@ void FrameWriter::cell(FrameKind kind, std::uint32_t row, std::uint32_t col, std
     if (buffer_.size() >= (1u << 16)) flush();
 }
 
-void FrameWriter::sheet(std::string_view name) { frame(FrameKind::Sheet, name); }
+void FrameWriter::sheet(std::string_view name) {
+    if (++sheets_ > kMaxSheets) throw ReadError("the workbook has too many worksheets");
+    frame(FrameKind::Sheet, name);
+}
 void FrameWriter::number(std::uint32_t row, std::uint32_t col, double value) {
     cell(FrameKind::Number, row, col, doubleBytes(value));
 }

@@ -14,6 +14,7 @@ public:
     FrameWriter(std::FILE* out, std::uint32_t maxRows, std::uint32_t maxColumns);
 
     void header();
+    // Throws ReadError beyond kMaxSheets worksheets.
     void sheet(std::string_view name) override;
     void number(std::uint32_t row, std::uint32_t col, double value) override;
     void date(std::uint32_t row, std::uint32_t col, double serial) override;
@@ -36,6 +37,7 @@ private:
     std::uint32_t maxRows_;
     std::uint32_t maxColumns_;
     std::uint64_t cells_ = 0;
+    std::uint32_t sheets_ = 0;
     std::string buffer_;
 };
 

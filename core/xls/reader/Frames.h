@@ -23,6 +23,12 @@ namespace payments::xlsreader {
 
 inline constexpr std::string_view kFrameHeader = "PWBREAD1";
 
+// The part of a sheet that is read: an .xls sheet's size. Cells beyond it are not sent (the
+// program cannot ask for them), and an answer holds at most kMaxSheets worksheets.
+inline constexpr std::uint32_t kSheetRows = 65536;
+inline constexpr std::uint32_t kSheetColumns = 256;
+inline constexpr std::uint32_t kMaxSheets = 4096;
+
 enum class FrameKind : char {
     Sheet = 'S',
     Number = 'N',

@@ -1,5 +1,6 @@
 #include "core/xls/reader/OfficeReader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/xls/reader/BiffReader.h"
+#include "core/xls/reader/Frames.h"
 
 namespace payments::xlsreader {
 
@@ -23,8 +25,8 @@ using orcus::spreadsheet::col_t;
 using orcus::spreadsheet::row_t;
 
 // The largest sheet either format holds.
-constexpr row_t kSheetRows = 1048576;
-constexpr col_t kSheetColumns = 16384;
+constexpr row_t kFormatRows = 1048576;
+constexpr col_t kFormatColumns = 16384;
 
 struct Value {
     enum class Kind : char { Number, Date, Text, Boolean, Error, Empty } kind = Kind::Number;
@@ -126,9 +128,9 @@ public:
             } else {
                 break;
             }
-            if (col > kSheetColumns || row > kSheetRows) break;
+            if (col > kFormatColumns || row > kFormatRows) break;
         }
-        if (!letters || !digits || col < 1 || row < 1 || col > kSheetColumns || row > kSheetRows)
+        if (!letters || !digits || col < 1 || row < 1 || col > kFormatColumns || row > kFormatRows)
             throw ReadError("the workbook is damaged: a cell address cannot be read");
         out.row = static_cast<row_t>(row - 1);
         out.column = static_cast<col_t>(col - 1);
@@ -287,8 +289,11 @@ public:
     const std::string& name() const { return name_; }
     const std::map<std::uint64_t, Value>& cells() const { return cells_; }
 
+    // Cells beyond the part of a sheet that is read are not kept.
     void put(row_t row, col_t col, Value v) {
-        if (row < 0 || col < 0 || row >= kSheetRows || col >= kSheetColumns) return;
+        if (row < 0 || col < 0 || static_cast<std::uint32_t>(row) >= xlsreader::kSheetRows ||
+            static_cast<std::uint32_t>(col) >= xlsreader::kSheetColumns)
+            return;
         cells_[key(row, col)] = std::move(v);
     }
     void erase(row_t row, col_t col) { cells_.erase(key(row, col)); }
@@ -344,9 +349,11 @@ public:
         const auto it = cells_.find(key(srcRow, srcCol));
         if (it == cells_.end() || rangeSize <= 0) return;
         const Value v = it->second;
-        for (row_t r = 1; r <= rangeSize && srcRow + r < kSheetRows; ++r) put(srcRow + r, srcCol, v);
+        const auto last = static_cast<row_t>(std::min<long long>(static_cast<long long>(srcRow) + rangeSize,
+                                                                 static_cast<long long>(xlsreader::kSheetRows) - 1));
+        for (row_t r = srcRow + 1; r <= last; ++r) put(r, srcCol, v);
     }
-    orcus::spreadsheet::range_size_t get_sheet_size() const override { return {kSheetRows, kSheetColumns}; }
+    orcus::spreadsheet::range_size_t get_sheet_size() const override { return {kFormatRows, kFormatColumns}; }
 
 private:
     std::string name_;

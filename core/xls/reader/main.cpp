@@ -24,9 +24,6 @@ namespace {
 
 using namespace payments::xlsreader;
 
-// Cells beyond these bounds cannot be asked for (an .xls sheet's size), so they are not sent.
-constexpr std::uint32_t kMaxRows = 65536;
-constexpr std::uint32_t kMaxColumns = 256;
 // A larger file is not read.
 constexpr std::streamoff kMaxFileBytes = 512LL << 20;
 
@@ -99,7 +96,7 @@ int main(int argc, char** argv) {
     if (!frames) return 2;
 
     gsf_init();
-    FrameWriter out(frames, kMaxRows, kMaxColumns);
+    FrameWriter out(frames, kSheetRows, kSheetColumns);
     out.header();
     try {
         const std::string content = readWholeFile(argv[1]);
