@@ -502,8 +502,9 @@ void DCIfMain::build() {
 
     // As large as the content wants, within what a 1280x800 screen leaves inside the main window.
     const QSize wanted = content->sizeHint();
-    resize(std::min(wanted.width() + scroll_->verticalScrollBar()->sizeHint().width() + 4, 1180),
-           std::min(wanted.height() + 4, 600));
+    preferred_ = QSize(std::min(wanted.width() + scroll_->verticalScrollBar()->sizeHint().width() + 4, 1240),
+                       std::min(wanted.height() + 4, 700));
+    resize(preferred_);
 }
 
 QString DCIfMain::boxWidgetText(int index) const {

@@ -87,6 +87,8 @@ public:
 
     // Shows the editor's state in the controls.
     void render();
+    // The whole content without scrolling, as far as a 1280x800 screen has room.
+    QSize sizeHint() const override { return preferred_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -117,6 +119,7 @@ private:
     QLabel* DCIcot0_ = nullptr;    // "days"
     QLabel* DCItot11_ = nullptr;   // the presentation-period sentence
     bool closing_ = false;
+    QSize preferred_;
 };
 
 // The documentary-credit editor's entries of the main window. "New Documentary Credit": a new

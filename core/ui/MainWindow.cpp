@@ -242,6 +242,11 @@ void MainWindow::showChildWindow(QWidget* window) {
     QMdiSubWindow* created = area_->addSubWindow(window);
     created->setAttribute(Qt::WA_DeleteOnClose);
     created->setObjectName(window->objectName() + QStringLiteral("Frame"));
+    // As large as the window asks, within the area; each further one a little lower and righter.
+    const int step = 24 * static_cast<int>(area_->subWindowList().size() - 1) % 240;
+    const QSize room = area_->viewport()->size() - QSize(step, step);
+    created->resize(created->sizeHint().boundedTo(room.expandedTo(QSize(320, 240))));
+    created->move(step, step);
     created->show();
     area_->setActiveSubWindow(created);
     window->setFocus();
