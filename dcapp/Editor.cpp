@@ -87,7 +87,8 @@ std::array<QStringList, kListCount> defaultListItems() {
 }
 
 QString presentationSentence(const QString& period) {
-    return QStringLiteral("Documents to be presented within (") + period +
+    // No period yet: a gap to be filled, as on the printed form.
+    return QStringLiteral("Documents to be presented within (") + (period.isEmpty() ? QStringLiteral("   ") : period) +
            QStringLiteral(") days after the date of issuance of the transport ") +
            QStringLiteral("document(s) but within the validity of the credit");
 }

@@ -386,7 +386,9 @@ void DCIfMain::build() {
         DCIcot0_->setBuddy(DCIin_[Box::TenorDays]);
         draft->addWidget(DCIcot0_);
         DCIin_[Box::TenorBasis]->setAccessibleName(QStringLiteral("Tenor basis"));
-        draft->addWidget(DCIin_[Box::TenorBasis], 1);
+        widthInCharacters(DCIin_[Box::TenorBasis], 34);
+        draft->addWidget(DCIin_[Box::TenorBasis]);
+        draft->addStretch(1);  // the controls stay together while the tenor is hidden
         v->addLayout(draft);
         auto* bank = new QHBoxLayout;
         bank->addWidget(plainLabel(QStringLiteral("on ") + kBankName, payment, indexed("DCIout", 31)));
