@@ -1,5 +1,6 @@
 #include "dcapp/BoxWidgets.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -43,6 +44,10 @@ RuledTextEdit::RuledTextEdit(const QString& name, BoxRule rule, Prompt* prompt, 
 }
 
 void RuledTextEdit::keyPressEvent(QKeyEvent* event) {
+    if (isReadOnly()) {
+        QPlainTextEdit::keyPressEvent(event);  // moving and selecting only
+        return;
+    }
     const QString text = event->text();
     const bool printable = !text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127;
     const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -73,7 +78,7 @@ void RuledTextEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void RuledTextEdit::insertFromMimeData(const QMimeData* source) {
-    if (!source || !source->hasText()) return;
+    if (isReadOnly() || !source || !source->hasText()) return;
     bool refused = false;
     const QString kept = boxText(source->text(), rule_, &refused);
     if (refused && prompt_) prompt_->beep();
@@ -81,6 +86,28 @@ void RuledTextEdit::insertFromMimeData(const QMimeData* source) {
     insertPlainText(kept);
     markMandatory(this, false);
     emit typed();
+}
+
+void RuledTextEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    if (isReadOnly() || commit.isEmpty()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    bool refused = false;
+    const QString kept = boxText(commit, rule_, &refused);
+    if (refused && prompt_) prompt_->beep();
+    if (kept == commit) {
+        QPlainTextEdit::inputMethodEvent(event);
+    } else {
+        QInputMethodEvent filtered(event->preeditString(), event->attributes());
+        filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&filtered);
+    }
+    if (!kept.isEmpty()) {
+        markMandatory(this, false);
+        emit typed();
+    }
 }
 
 }  // namespace payments::dc

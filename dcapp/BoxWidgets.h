@@ -54,6 +54,8 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    // Text composed by an input method (dead keys, compose sequences) passes the rule too.
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     BoxRule rule_;

@@ -28,13 +28,13 @@ enum : int {
     ApplicantName = 1,
     ApplicantAddress1 = 2,  // to 4
     Currency = 5,
-    Amount = 6,              // digits with one decimal point, two decimals ("25000.00")
-    Tolerance = 7,           // plus or minus, percent, 0 to 100
+    Amount = 6,     // digits with one decimal point, two decimals ("25000.00")
+    Tolerance = 7,  // plus or minus, percent, 0 to 100
     DebitAccount = 10,
-    ApplicationDate = 11,    // dates are "d mmm yyyy" (formatDate)
+    ApplicationDate = 11,  // dates are "d mmm yyyy" (formatDate)
     ExpiryDate = 12,
     LatestShipment = 13,
-    PresentationDays = 14,   // days from field 13 to field 12
+    PresentationDays = 14,  // days from field 13 to field 12
     BeneficiaryName = 19,
     BeneficiaryAddress1 = 20,  // to 22
     Transferable = 23,         // "Y" / "N"
@@ -43,27 +43,27 @@ enum : int {
     ShipmentMode = 37,         // "SEA", "AIR"
     ShipmentTerms = 38,        // trade term: "EXW", "FOB", "FAS", "FCA", "CFR", "CPT", "CIF", "CIP"
     NamedPlace = 39,
-    Confirmation = 40,         // "Y" (YES), "N" (NO), "M" (MAY ADD)
-    Goods1 = 43,               // description of goods; must not be empty
+    Confirmation = 40,  // "Y" (YES), "N" (NO), "M" (MAY ADD)
+    Goods1 = 43,        // description of goods; must not be empty
     Goods2 = 44,
     Goods3 = 45,
-    Goods4 = 46,               // up to four lines with real CR LF pairs
+    Goods4 = 46,  // up to four lines with real CR LF pairs
     TenorDays = 47,
     TenorBasis = 48,
-    DocumentsRequired = 54,    // documents list + "~" + additional documents; line breaks as "`"
+    DocumentsRequired = 54,      // documents list + "~" + additional documents; line breaks as "`"
     ForwardingInstruction = 55,  // forwardingInstruction()
     AdditionalConditions = 56,   // line breaks as "`"
     EstablishmentMode = 58,
     PlaceOfExpiry = 59,
     AvailableWith = 60,
-    Availability = 61,         // "BY NEGOTIATION", "BY ACCEPTANCE", "BY SIGHT PAYMENT", ...
+    Availability = 61,  // "BY NEGOTIATION", "BY ACCEPTANCE", "BY SIGHT PAYMENT", ...
     PlaceOfLoading = 62,
     Destination = 63,
     AdvisingBank = 65,
-    AdvisingBankCopy = 66,     // written together with 65
-    AdvisingAddress1 = 67,     // to 69
-    ChargesFor = 70,           // "A" (APPLICANT), "B" (BENEFICIARY)
-    BttFileNumber = 83,        // fields 83 to 86: the user-data dialog
+    AdvisingBankCopy = 66,  // written together with 65
+    AdvisingAddress1 = 67,  // to 69
+    ChargesFor = 70,        // "A" (APPLICANT), "B" (BENEFICIARY)
+    BttFileNumber = 83,     // fields 83 to 86: the user-data dialog
     ContactName = 84,
     Telephone = 85,
     Fax = 86,
@@ -139,8 +139,8 @@ QString ParseDCIFields(DCIData& data, QString text);
 
 // What a document file holds.
 struct DocumentFile {
-    DCIData data;        // fields 83 to 100 as the caller's record had them, unless the file carries them
-    QString name;        // the document name from the header
+    DCIData data;  // fields 83 to 100 as the caller's record had them, unless the file carries them
+    QString name;  // the document name from the header
     bool completed = false;
 };
 

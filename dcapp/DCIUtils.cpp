@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QList>
+#include <QSaveFile>
 #include <QStringView>
 #include <algorithm>
 
@@ -24,41 +24,57 @@ bool isLetter(int c) { return isCapital(c) || isSmall(c); }
 
 bool allowed(int c, int mode) {
     switch (mode) {
-        case 1: return isDigit(c);
-        case 2: return isDigit(c) || c == '.';
-        case 3: return isDigit(c) || c == '-';
-        case 4: return isDigit(c) || c == '-' || c == '.';
-        case 5: return isCapital(c);
+        case 1:
+            return isDigit(c);
+        case 2:
+            return isDigit(c) || c == '.';
+        case 3:
+            return isDigit(c) || c == '-';
+        case 4:
+            return isDigit(c) || c == '-' || c == '.';
+        case 5:
+            return isCapital(c);
         case 6:
-        case 7: return isLetter(c);
-        case 8: return !isDigit(c);
+        case 7:
+            return isLetter(c);
+        case 8:
+            return !isDigit(c);
         case 9:
-        case 18: return !isSmall(c);
-        case 10: return !isCapital(c);
-        case 11: return isCapital(c) || c == '-';
-        case 12: return isCapital(c) || isDigit(c);
-        case 13: return isSmall(c) || isDigit(c);
-        case 14: return isLetter(c) || isDigit(c);
-        case 15: return isLetter(c) || c == ' ';
-        case 16: return isLetter(c) || isDigit(c) || c == ' ';
-        case 17: return isCapital(c) || isDigit(c) || c == ' ';
-        case 19: return isDigit(c) || c == '/' || c == '-' || c == '.';
-        default: return true;
+        case 18:
+            return !isSmall(c);
+        case 10:
+            return !isCapital(c);
+        case 11:
+            return isCapital(c) || c == '-';
+        case 12:
+            return isCapital(c) || isDigit(c);
+        case 13:
+            return isSmall(c) || isDigit(c);
+        case 14:
+            return isLetter(c) || isDigit(c);
+        case 15:
+            return isLetter(c) || c == ' ';
+        case 16:
+            return isLetter(c) || isDigit(c) || c == ' ';
+        case 17:
+            return isCapital(c) || isDigit(c) || c == ' ';
+        case 19:
+            return isDigit(c) || c == '/' || c == '-' || c == '.';
+        default:
+            return true;
     }
 }
 
 // A line of a parameter file that names where it stands, for messages.
-QString lineOf(const QString& path, int number) {
-    return QStringLiteral("line %1 of %2").arg(number).arg(shown(path));
-}
+QString lineOf(const QString& path, int number) { return QStringLiteral("line %1 of %2").arg(number).arg(shown(path)); }
 
 }  // namespace
 
 QString Token(const QString& text, const QString& delimiter, int mode) {
     if (delimiter.isEmpty()) return text;
-    const qsizetype at = text.indexOf(delimiter.at(0));
+    const qsizetype at = text.indexOf(delimiter);
     if (at < 0) return text;
-    return mode == 0 ? text.left(at) : text.mid(at + 1);
+    return mode == 0 ? text.left(at) : text.mid(at + 1);  // the delimiter counts as one character
 }
 
 QString ReplaceAll(QString text, const QString& search, const QString& replacement) {
@@ -81,8 +97,9 @@ bool ReadTextFile(const QString& path, QString& text, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("The file %1 cannot be read: %2.")
-                         .arg(shown(path), file.exists() ? file.errorString() : QStringLiteral("there is no such file"));
+            *error =
+                QStringLiteral("The file %1 cannot be read: %2.")
+                    .arg(shown(path), file.exists() ? file.errorString() : QStringLiteral("there is no such file"));
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -102,10 +119,11 @@ bool WriteTextFile(const QString& path, const QString& text, QString* error) {
     QString bad;
     const std::optional<QByteArray> bytes = encodeWindows1252(text, &bad);
     if (!bytes)
-        return refuse(QStringLiteral("%1 cannot be written: the character \"%2\" (U+%3) cannot be stored in "
-                                     "its code page (Windows-1252).")
-                          .arg(shown(path), bad,
-                               QString::number(bad.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+        return refuse(
+            QStringLiteral("%1 cannot be written: the character \"%2\" (U+%3) cannot be stored in "
+                           "its code page (Windows-1252).")
+                .arg(shown(path), bad,
+                     QString::number(bad.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return refuse(QStringLiteral("The file %1 cannot be written: %2.").arg(shown(path), file.errorString()));
@@ -152,8 +170,9 @@ std::optional<QStringList> ReadDocumentPar(const ProgramFolder& folder, const QS
         const QString document = line.mid(second + 1);
         if (document.contains(QLatin1Char('|')) || document.contains(QLatin1Char('~'))) {
             if (error)
-                *error = QStringLiteral("The document text on %1 holds \"|\" or \"~\", which an application cannot "
-                                        "store; correct the file.")
+                *error = QStringLiteral(
+                             "The document text on %1 holds \"|\" or \"~\", which an application cannot "
+                             "store; correct the file.")
                              .arg(lineOf(path, i + 1));
             return std::nullopt;
         }
@@ -178,8 +197,9 @@ std::optional<std::vector<QStringList>> ReadComboPar(const ProgramFolder& folder
         for (const char32_t c : QStringView(item).toUcs4()) {
             if (isReservedCharacter(c) || c < 32) {
                 if (error)
-                    *error = QStringLiteral("The item on %1 holds a character no list item may hold (\"|\", \"~\", "
-                                            "\"`\" or a control character); correct the file.")
+                    *error = QStringLiteral(
+                                 "The item on %1 holds a character no list item may hold (\"|\", \"~\", "
+                                 "\"`\" or a control character); correct the file.")
                                  .arg(lineOf(path, i + 1));
                 return std::nullopt;
             }

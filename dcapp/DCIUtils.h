@@ -17,7 +17,8 @@ class ProgramFolder;
 namespace payments::dc {
 
 // The part of the text before the first delimiter (mode 0) or after it (any other mode). An empty
-// delimiter, or one the text does not hold, gives the whole text in both modes.
+// delimiter, or one the text does not hold, gives the whole text in both modes. The delimiter is
+// meant to be one character; after a longer one, mode 1 keeps all but its first character.
 QString Token(const QString& text, const QString& delimiter, int mode);
 
 // The text with the search text replaced again and again until a pass changes nothing. A

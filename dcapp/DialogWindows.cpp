@@ -195,8 +195,10 @@ void DCIf2::DoAdvBank() {
 }
 
 void DCIf2::showEvent(QShowEvent* event) {
-    if (entry_.advisingBank) DoAdvBank();
-    else DCIin_[0]->setFocus();
+    if (entry_.advisingBank)
+        DoAdvBank();
+    else
+        DCIin_[0]->setFocus();
     QDialog::showEvent(event);
 }
 
@@ -215,9 +217,8 @@ DCIf4::DCIf4(Prompt* prompt, QWidget* parent) : QDialog(parent), prompt_(prompt,
     setObjectName(QStringLiteral("DCIf4"));
     setModal(true);
     DCIout_[0] = wording(indexed("DCIout", 0), kRequestWording, this);
-    DCIout_[1] = wording(indexed("DCIout", 1), QString(kDebitWording).replace(QStringLiteral("Account#"),
-                                                                            QStringLiteral("&Account#")),
-                         this);
+    DCIout_[1] = wording(indexed("DCIout", 1),
+                         QString(kDebitWording).replace(QStringLiteral("Account#"), QStringLiteral("&Account#")), this);
     DCIout_[2] = wording(indexed("DCIout", 2), kChargesWording, this);
     DCIout_[3] = wording(indexed("DCIout", 3), kAdditionalConditionsWording, this);
     DCIout_[4] = wording(indexed("DCIout", 4), kFcbuNote, this);
@@ -261,7 +262,8 @@ DCIf4::DCIf4(Prompt* prompt, QWidget* parent) : QDialog(parent), prompt_(prompt,
     connect(DCIcmb_->lineEdit(), &QLineEdit::textEdited, this, [this] { markMandatory(DCIcmb_, false); });
     connect(submit, &QPushButton::clicked, this, [this] {
         const std::vector<int> blank = entry_.submit(account(), entries(), prompt_.get());
-        for (int i : blank) markMandatory(i == 0 ? static_cast<QWidget*>(DCIcmb_) : DCIin_[static_cast<size_t>(i - 1)], true);
+        for (int i : blank)
+            markMandatory(i == 0 ? static_cast<QWidget*>(DCIcmb_) : DCIin_[static_cast<size_t>(i - 1)], true);
         if (blank.empty()) accept();
     });
     connect(cancel, &QPushButton::clicked, this, [this] {
@@ -414,8 +416,8 @@ void DCIf5::createDocuments() {
     DocumentsEntry::Missing missing = DocumentsEntry::Missing::None;
     const std::optional<QString> text = entry_.create(in, prompt_.get(), &missing);
     if (!text) {
-        QWidget* box = missing == DocumentsEntry::Missing::Invoices   ? DCIinc_[0]
-                       : missing == DocumentsEntry::Missing::Proforma ? DCIinc_[1]
+        QWidget* box = missing == DocumentsEntry::Missing::Invoices     ? DCIinc_[0]
+                       : missing == DocumentsEntry::Missing::Proforma   ? DCIinc_[1]
                        : missing == DocumentsEntry::Missing::NamedPlace ? static_cast<QWidget*>(namedPlace_)
                                                                         : nullptr;
         if (box) {

@@ -21,11 +21,11 @@ class Prompt;
 namespace payments::dc {
 
 // How each dialog's boxes treat what is typed or pasted (reserved characters never get in).
-inline constexpr BoxRule kCapitalsBox{true, false, 0};      // DCIf2 lines, DCIf5 box 1 and named place
-inline constexpr BoxRule kCapitalsText{true, true, 0};      // DCIpp: multi-line, capitals
-inline constexpr BoxRule kPlainBox{false, false, 0};        // DCIf4 entries
-inline constexpr BoxRule kDigitsBox{false, false, 1};       // DCIf5 boxes 0 and 2 (KeyFilter mode 1)
-inline constexpr BoxRule kPlainText{false, true, 0};        // DCIf5 documents and additional documents
+inline constexpr BoxRule kCapitalsBox{true, false, 0};  // DCIf2 lines, DCIf5 box 1 and named place
+inline constexpr BoxRule kCapitalsText{true, true, 0};  // DCIpp: multi-line, capitals
+inline constexpr BoxRule kPlainBox{false, false, 0};    // DCIf4 entries
+inline constexpr BoxRule kDigitsBox{false, false, 1};   // DCIf5 boxes 0 and 2 (KeyFilter mode 1)
+inline constexpr BoxRule kPlainText{false, true, 0};    // DCIf5 documents and additional documents
 
 // The date picker (frmDate). Rebuilds its lists every time it is shown.
 class DatePicker {

@@ -1,15 +1,18 @@
 // What the dialogs do, without a screen.
+#include "dcapp/Dialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "dcapp/Dialogs.h"
+#include "dcapp/tests/ParFolder.h"
 #include "tests/ScriptedPrompt.h"
 
 using namespace payments;
 using namespace payments::dc;
+using payments::dc::testing::ParFolder;
 using payments::testing::ScriptedPrompt;
 
 namespace {
@@ -22,8 +25,8 @@ TEST(DatePicker, ListsTwentyFiveYearsCentredOnThisYearAndSelectsTheWorkingDate) 
     EXPECT_TRUE(picker.cancelled);
     ASSERT_EQ(picker.days.size(), 31);
     EXPECT_EQ(picker.days.first(), QStringLiteral("1"));
-    EXPECT_EQ(picker.months, (QStringList{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov",
-                                          "Dec"}));
+    EXPECT_EQ(picker.months,
+              (QStringList{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}));
     ASSERT_EQ(picker.years.size(), 25);
     EXPECT_EQ(picker.years.first(), QStringLiteral("2014"));
     EXPECT_EQ(picker.years.last(), QStringLiteral("2038"));
@@ -86,7 +89,8 @@ TEST(UserDataEntry, SubmitNamesEveryBlankInputAndCompletesOnlyWhenAllAreFilled) 
     ScriptedPrompt prompt;
     UserDataEntry entry;
     entry.cancelled = true;
-    EXPECT_EQ(entry.submit(QStringLiteral(" "), {"BTT/1", "", "011 2345678", " "}, prompt), (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(entry.submit(QStringLiteral(" "), {"BTT/1", "", "011 2345678", " "}, prompt),
+              (std::vector<int>{0, 2, 4}));
     EXPECT_EQ(prompt.texts(), (QStringList{note, "Fields Coloured with Yellow are Mandatory"}));
     EXPECT_EQ(prompt.shown()[0].icon, Icon::Information);
     EXPECT_FALSE(entry.completed);
@@ -107,31 +111,28 @@ TEST(UserDataEntry, SubmitNamesEveryBlankInputAndCompletesOnlyWhenAllAreFilled) 
 
 class CreateDocuments : public ::testing::Test {
 protected:
-    void SetUp() override {
-        QDir().mkpath(dir_.filePath(QStringLiteral("DC")));
-        QFile f(dir_.filePath(QStringLiteral("DC/document.par")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("FOB|SEA|INVOICE IN ?NIR? ORIGINALS AND ?NIR? COPIES`\r\n"
-                "FOB|AIR|AIR INVOICE ?NIR?`\r\n"
-                "FOB|SEA|BILL OF LADING QUOTING ?IND?`\r\n"
-                "FOB|SEA|INSURANCE UNDER CLAUSES (?ICC?)`\r\n"
-                "FOB|SEA|COPIES BY COURIER WITHIN ?CCD? DAYS`\r\n"
-                "FOB|SEA|FIFTH DOCUMENT, NEVER USED`\r\n"
-                "EXW||EXW INVOICE ?NIR?`\r\n"
-                "EXW|SEA|EXW WITH A MODE`\r\n"
-                "EXW||\r\n"
-                "EXW||EXW INSURANCE ?ICC?`\r\n");
-    }
     ShipmentInputs inputs() const {
-        return {QStringLiteral(" 3 "), QStringLiteral("PI/118 OF 2 MAR 2026"), QStringLiteral("7"), QStringLiteral("A"),
-                QStringLiteral("FOB"), QStringLiteral("SEA"), QStringLiteral("ALDMOUTH")};
+        return {QStringLiteral(" 3 "),     QStringLiteral("PI/118 OF 2 MAR 2026"),
+                QStringLiteral("7"),       QStringLiteral("A"),
+                QStringLiteral("FOB"),     QStringLiteral("SEA"),
+                QStringLiteral("ALDMOUTH")};
     }
-    QTemporaryDir dir_;
+    ParFolder par_{kDocumentParFile,
+                   "FOB|SEA|INVOICE IN ?NIR? ORIGINALS AND ?NIR? COPIES`\r\n"
+                   "FOB|AIR|AIR INVOICE ?NIR?`\r\n"
+                   "FOB|SEA|BILL OF LADING QUOTING ?IND?`\r\n"
+                   "FOB|SEA|INSURANCE UNDER CLAUSES (?ICC?)`\r\n"
+                   "FOB|SEA|COPIES BY COURIER WITHIN ?CCD? DAYS`\r\n"
+                   "FOB|SEA|FIFTH DOCUMENT, NEVER USED`\r\n"
+                   "EXW||EXW INVOICE ?NIR?`\r\n"
+                   "EXW|SEA|EXW WITH A MODE`\r\n"
+                   "EXW||\r\n"
+                   "EXW||EXW INSURANCE ?ICC?`\r\n"};
     ScriptedPrompt prompt_;
 };
 
 TEST_F(CreateDocuments, PairsEachDocumentWithItsPlaceholderAndValue) {
-    const DocumentsEntry entry{ProgramFolder(dir_.path())};
+    const DocumentsEntry entry{par_.folder};
     EXPECT_EQ(entry.create(inputs(), prompt_),
               QStringLiteral("INVOICE IN 3 ORIGINALS AND 3 COPIES\nBILL OF LADING QUOTING PI/118 OF 2 MAR 2026\n"
                              "INSURANCE UNDER CLAUSES (A)\nCOPIES BY COURIER WITHIN 7 DAYS\n"));
@@ -163,7 +164,7 @@ TEST_F(CreateDocuments, RefusesMissingInputsAndAMissingParameterFile) {
         {[](ShipmentInputs& in) { in.namedPlace.clear(); }, DocumentsEntry::Missing::NamedPlace,
          "Shipment Details are Mandatory"},
     };
-    const DocumentsEntry entry{ProgramFolder(dir_.path())};
+    const DocumentsEntry entry{par_.folder};
     for (const Case& c : cases) {
         ShipmentInputs in = inputs();
         c.change(in);

@@ -1,4 +1,6 @@
 // The five dialogs driven by object name on the offscreen platform.
+#include "dcapp/DialogWindows.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -6,21 +8,23 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 #include <set>
 
 #include "core/Clock.h"
 #include "dcapp/BoxWidgets.h"
-#include "dcapp/DialogWindows.h"
+#include "dcapp/tests/ParFolder.h"
 #include "tests/ScriptedPrompt.h"
 
 using namespace payments;
 using namespace payments::dc;
+using payments::dc::testing::ParFolder;
 using payments::testing::ScriptedPrompt;
 
 namespace {
@@ -76,7 +80,8 @@ void checkCaptionsAndMnemonics(QWidget* dialog) {
             << dialog->objectName().toStdString() << ": " << input->objectName().toStdString();
     }
     for (const QChar c : letters)
-        EXPECT_EQ(letters.count(c), 1u) << dialog->objectName().toStdString() << " mnemonic " << QString(c).toStdString();
+        EXPECT_EQ(letters.count(c), 1u) << dialog->objectName().toStdString() << " mnemonic "
+                                        << QString(c).toStdString();
 }
 
 class DialogTest : public ::testing::Test {
@@ -139,6 +144,14 @@ TEST_F(DialogTest, FreeTextPopupTakesCapitalsAndKeepsReservedCharactersOutEvenWh
     QApplication::clipboard()->setText(QStringLiteral(" x|y`z~"));
     box->paste();
     EXPECT_EQ(popup.text(), QStringLiteral("ABCDE\nF XYZ"));
+    QInputMethodEvent composed;  // a dead key followed by a blank gives the grave accent
+    composed.setCommitString(QStringLiteral("`é"));
+    QApplication::sendEvent(box, &composed);
+    EXPECT_EQ(popup.text(), QStringLiteral("ABCDE\nF XYZÉ"));
+    popup.setLocked(true);  // shown for reading only
+    type(box, QStringLiteral("g"));
+    box->paste();
+    EXPECT_EQ(popup.text(), QStringLiteral("ABCDE\nF XYZÉ"));
     EXPECT_TRUE(popup.cancelled());
     click(&popup, "DCIcmd_0");
     EXPECT_FALSE(popup.cancelled());
@@ -199,8 +212,10 @@ TEST_F(DialogTest, UserDataDialogMarksEveryBlankInputAndCompletes) {
     DCIf4 user(&prompt_);
     checkCaptionsAndMnemonics(&user);
     EXPECT_TRUE(child<QLabel>(&user, "DCIout_0")->text().startsWith(QStringLiteral("We / I request you to issue")));
-    EXPECT_TRUE(child<QLabel>(&user, "DCIout_2")->text().startsWith(
-        QStringLiteral("with you with the Stamp Duty Margin and tall the other charges in connection with this ")));
+    EXPECT_TRUE(child<QLabel>(&user, "DCIout_2")
+                    ->text()
+                    .startsWith(QStringLiteral(
+                        "with you with the Stamp Duty Margin and tall the other charges in connection with this ")));
     user.setAccounts({"000111222333", "", "000444555666"}, QStringLiteral("000444555666"));
     user.setEntries({"BTT/7", "", "", ""});
     user.show();
@@ -212,7 +227,8 @@ TEST_F(DialogTest, UserDataDialogMarksEveryBlankInputAndCompletes) {
     EXPECT_EQ(prompt_.last(), QStringLiteral("Fields Coloured with Yellow are Mandatory"));
     EXPECT_TRUE(user.isVisible());
     EXPECT_FALSE(isMarked(child<QLineEdit>(&user, "DCIin_0")));
-    for (const char* name : {"DCIin_1", "DCIin_2", "DCIin_3"}) EXPECT_TRUE(isMarked(child<QLineEdit>(&user, name))) << name;
+    for (const char* name : {"DCIin_1", "DCIin_2", "DCIin_3"})
+        EXPECT_TRUE(isMarked(child<QLineEdit>(&user, name))) << name;
     EXPECT_FALSE(user.completed());
 
     type(child<QLineEdit>(&user, "DCIin_1"), QStringLiteral("R. Perera|"));
@@ -231,27 +247,21 @@ TEST_F(DialogTest, UserDataDialogMarksEveryBlankInputAndCompletes) {
 
 class DocumentsDialogTest : public DialogTest {
 protected:
-    void SetUp() override {
-        DialogTest::SetUp();
-        QDir().mkpath(dir_.filePath(QStringLiteral("DC")));
-        QFile f(dir_.filePath(QStringLiteral("DC/document.par")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("FOB|SEA|INVOICE ?NIR? + ?NIR?`\r\n"
-                "FOB|SEA|PROFORMA ?IND?`\r\n"
-                "FOB|SEA|CLAUSES ?ICC?`\r\n"
-                "FOB|SEA|COURIER ?CCD? DAYS`\r\n"
-                "FOB|SEA|FIFTH`\r\n");
-    }
     void prime(DCIf5& dialog) {
         dialog.setTradeTerms({"EXW", "FOB"}, 1);
         dialog.setModes({"SEA", "AIR"}, 0);
         dialog.setNamedPlace(QStringLiteral("aldmouth"));
     }
-    QTemporaryDir dir_;
+    ParFolder par_{kDocumentParFile,
+                   "FOB|SEA|INVOICE ?NIR? + ?NIR?`\r\n"
+                   "FOB|SEA|PROFORMA ?IND?`\r\n"
+                   "FOB|SEA|CLAUSES ?ICC?`\r\n"
+                   "FOB|SEA|COURIER ?CCD? DAYS`\r\n"
+                   "FOB|SEA|FIFTH`\r\n"};
 };
 
 TEST_F(DocumentsDialogTest, CreatesTheDocumentsAndLocksTheShipmentInputs) {
-    DCIf5 dialog(ProgramFolder(dir_.path()), &prompt_);
+    DCIf5 dialog(par_.folder, &prompt_);
     checkCaptionsAndMnemonics(&dialog);
     prime(dialog);
     dialog.show();

@@ -1,11 +1,11 @@
-#include <QPushButton>
-#include <QLineEdit>
 // Development aid, not a test: shows each dialog of the documentary-credit editor, primed as the
 // editor primes it, and saves a picture of each as PNG.
 //     xvfb-run -a build/tests/dcapp_grab_dialogs <output folder>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <functional>
 #include <vector>
 

@@ -74,7 +74,9 @@ TEST_F(DocumentFileTest, RoundTripKeepsEveryWrittenFieldExactly) {
     ASSERT_TRUE(saveDocument(doc, path(QStringLiteral("appl01.dca")), prompt_));
     const QByteArray bytes = readBytes(path(QStringLiteral("appl01.dca")));
     EXPECT_TRUE(bytes.contains("046:HS CODE 8471.30\r\nLAPTOPS\r\n200 UNITS|")) << bytes.constData();
-    EXPECT_TRUE(bytes.contains("019:SOCI\xC9T\xC9 G\xC9N\xC9RALE D\x92" "EXPORT \x80|"));
+    EXPECT_TRUE(
+        bytes.contains("019:SOCI\xC9T\xC9 G\xC9N\xC9RALE D\x92"
+                       "EXPORT \x80|"));
     EXPECT_FALSE(bytes.contains("088:"));
 
     // Renamed since: the name comes from the header.
@@ -113,13 +115,13 @@ TEST(ParseDCIFields, TakesPiecesUpToTheLastBarAndStopsAtABadPiece) {
     const Case cases[] = {
         {"150320071430Xa|005:USD|", "150320071430Xa", 5, "USD"},
         {"150320071430Xa|056:A:B::C|", "150320071430Xa", 56, "A:B::C"},   // text after the first ":"
-        {"150320071430Xa|005:USD|006:1.00", "150320071430Xa", 6, ""},      // no "|" after the last piece
-        {"150320071430Xa|005:USD|005:EUR|", "150320071430Xa", 5, "EUR"},   // a later piece wins
+        {"150320071430Xa|005:USD|006:1.00", "150320071430Xa", 6, ""},     // no "|" after the last piece
+        {"150320071430Xa|005:USD|005:EUR|", "150320071430Xa", 5, "EUR"},  // a later piece wins
         {"150320071430Xa|100:LAST|", "150320071430Xa", 100, "LAST"},
-        {"150320071430Xa|005:USD|101:X|", "", 5, "USD"},                   // index out of range: stop
-        {"150320071430Xa|005:USD|A05:X|006:1|", "", 6, ""},                // not a number: stop
-        {"150320071430Xa|005:USD||006:1|", "", 6, ""},                     // empty piece: stop
-        {"150320071430Xa|005USD|", "", 5, ""},                             // no ":" after the index
+        {"150320071430Xa|005:USD|101:X|", "", 5, "USD"},     // index out of range: stop
+        {"150320071430Xa|005:USD|A05:X|006:1|", "", 6, ""},  // not a number: stop
+        {"150320071430Xa|005:USD||006:1|", "", 6, ""},       // empty piece: stop
+        {"150320071430Xa|005USD|", "", 5, ""},               // no ":" after the index
         {"no bar at all", "", 0, ""},
     };
     for (const Case& c : cases) {
@@ -228,7 +230,8 @@ TEST(RecordForms, DatesAndForwardingInstructions) {
     const QString bank = QStringLiteral(
         ".DRAFTS ANDALL DOCUMENTS MUST BE FORWARDED TO KELVARA BANK LIMITED+TRADE SERVICES DEPARTMENT+P.O. BOX "
         "2210+48 HARBOUR ROAD, ALDMOUTH+");
-    EXPECT_EQ(forwardingInstruction(QStringLiteral("ONE LOT BY AIRMAIL")), bank + QStringLiteral(" ONE LOT BY AIRMAIL+"));
+    EXPECT_EQ(forwardingInstruction(QStringLiteral("ONE LOT BY AIRMAIL")),
+              bank + QStringLiteral(" ONE LOT BY AIRMAIL+"));
     EXPECT_EQ(forwardingInstruction(QStringLiteral("TWO LOTS BY AIRMAIL")),
               bank + QStringLiteral(" TWO LOTS BY AIRMAIL+"));
     EXPECT_EQ(forwardingInstruction(QStringLiteral("BY COURIER")), bank + QStringLiteral("BY COURIER+"));

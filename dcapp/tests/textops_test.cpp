@@ -9,24 +9,15 @@
 #include "dcapp/Ansi.h"
 #include "dcapp/DCIData.h"
 #include "dcapp/DCIUtils.h"
+#include "dcapp/tests/ParFolder.h"
 #include "tests/ScriptedPrompt.h"
 
 using namespace payments;
 using namespace payments::dc;
+using payments::dc::testing::ParFolder;
 using payments::testing::ScriptedPrompt;
 
 namespace {
-
-// A program folder holding the given parameter file.
-struct ParFolder {
-    explicit ParFolder(const QString& relative, const QByteArray& bytes) : folder(dir.path()) {
-        QDir().mkpath(folder.file(QStringLiteral("DC")));
-        QFile f(folder.file(relative));
-        if (f.open(QIODevice::WriteOnly)) f.write(bytes);
-    }
-    QTemporaryDir dir;
-    ProgramFolder folder;
-};
 
 // The installation's data folder, where the shipped parameter files live.
 ProgramFolder dataFolder() { return ProgramFolder(qEnvironmentVariable("PAYMENTS_DATA_DIR")); }
@@ -57,9 +48,10 @@ TEST(TextOperations, TokenReplaceAllAndCountChar) {
         const char* result;
     };
     const TokenCase tokens[] = {
-        {"AB|CD|EF", "|", 0, "AB"},   {"AB|CD|EF", "|", 1, "CD|EF"}, {"AB|CD|EF", "|", 7, "CD|EF"},
-        {"ABCD", "|", 0, "ABCD"},     {"ABCD", "|", 1, "ABCD"},      {"ABCD", "", 1, "ABCD"},
-        {"|AB", "|", 0, ""},          {"AB|", "|", 1, ""},           {"A~B", "~x", 1, "B"},
+        {"AB|CD|EF", "|", 0, "AB"}, {"AB|CD|EF", "|", 1, "CD|EF"}, {"AB|CD|EF", "|", 7, "CD|EF"},
+        {"ABCD", "|", 0, "ABCD"},   {"ABCD", "|", 1, "ABCD"},      {"ABCD", "", 1, "ABCD"},
+        {"|AB", "|", 0, ""},        {"AB|", "|", 1, ""},           {"A~B", "~x", 1, "A~B"},
+        {"A~xB", "~x", 1, "xB"},
     };
     for (const TokenCase& c : tokens)
         EXPECT_EQ(Token(QString::fromUtf8(c.text), QString::fromUtf8(c.delimiter), c.mode), QString::fromUtf8(c.result))
@@ -72,10 +64,10 @@ TEST(TextOperations, TokenReplaceAllAndCountChar) {
         const char* result;
     };
     const ReplaceCase replaces[] = {
-        {"A     B  C", "  ", " ", "A B C"},             // repeated until nothing changes
+        {"A     B  C", "  ", " ", "A B C"},  // repeated until nothing changes
         {"L1`L2``L3", "`", "\r\n", "L1\r\nL2\r\n\r\nL3"},
         {"?NIR? AND ?NIR?", "?NIR?", "3", "3 AND 3"},
-        {"aXa", "a", "aa", "aaXaa"},                    // would never settle: one pass
+        {"aXa", "a", "aa", "aaXaa"},  // would never settle: one pass
         {"abc", "", "x", "abc"},
     };
     for (const ReplaceCase& c : replaces)
@@ -97,9 +89,8 @@ TEST(TextOperations, KeyFilterLetsEachModeItsClassThroughAndBeepsOtherwise) {
     const QString keys = QStringLiteral("7.-/Aa #é");
     const char* allowedByMode[20] = {
         "7.-/Aa #é",  // 0: outside 1 to 19, everything passes
-        "7",          "7.",        "7-",       "7.-",     "A",          "Aa",         "Aa",
-        ".-/Aa #é",   "7.-/A #é",  "7.-/a #é", "-A",      "7A",         "7a",         "7Aa",
-        "Aa ",        "7Aa ",      "7A ",      "7.-/A #é", "7.-/",
+        "7",         "7.", "7-", "7.-", "A",   "Aa",   "Aa",  ".-/Aa #é", "7.-/A #é", "7.-/a #é",
+        "-A",        "7A", "7a", "7Aa", "Aa ", "7Aa ", "7A ", "7.-/A #é", "7.-/",
     };
     for (int mode = 0; mode <= 20; ++mode) {
         const QString allowed = QString::fromUtf8(allowedByMode[mode == 20 ? 0 : mode]);
@@ -128,7 +119,11 @@ TEST(TextOperations, BoxTextKeepsOnlyWhatAFieldCanHold) {
         {"straße µ é", {true, false, 0}, "STRAßE µ É", false},
         {"line1\r\nline2\rline3\n", {false, true, 0}, "line1\nline2\nline3\n", false},
         {"line1\r\nline2", {}, "line1line2", false},
-        {"a\tb\x01" "c Ł", {}, "a bc ", false},
+        {"a\tb\x01"
+         "c Ł",
+         {},
+         "a bc ",
+         false},
         {"12a.5", {false, false, 1}, "125", true},
         {"pi/2024", {true, false, 0}, "PI/2024", false},
     };
@@ -189,9 +184,9 @@ TEST(DocumentPar, MatchesTradeTermSetAndModeAndReadsAtMostSix) {
 
     QString error;
     EXPECT_FALSE(ReadDocumentPar(par.folder, QStringLiteral("CFR"), QStringLiteral("SEA"), &error).has_value());
-    EXPECT_FALSE(ReadDocumentPar(ParFolder(QStringLiteral("x"), "").folder, QStringLiteral("FOB"),
-                                 QStringLiteral("SEA"), &error)
-                     .has_value());
+    EXPECT_FALSE(
+        ReadDocumentPar(ParFolder(QStringLiteral("x"), "").folder, QStringLiteral("FOB"), QStringLiteral("SEA"), &error)
+            .has_value());
     EXPECT_TRUE(error.contains(QStringLiteral("document.par"))) << error.toStdString();
 }
 
@@ -204,9 +199,10 @@ TEST(DocumentPar, TheShippedFileGivesEveryTermAndModeItsFourDocuments) {
             ASSERT_TRUE(docs.has_value()) << error.toStdString();
             const QString what = term + QLatin1Char(' ') + mode;
             ASSERT_EQ(docs->size(), 4) << what.toStdString();
-            EXPECT_TRUE((*docs)[0].contains(QStringLiteral("COMMERCIAL INVOICE")) && (*docs)[0].count(QStringLiteral("?NIR?")) == 2);
+            EXPECT_TRUE((*docs)[0].contains(QStringLiteral("COMMERCIAL INVOICE")) &&
+                        (*docs)[0].count(QStringLiteral("?NIR?")) == 2);
             EXPECT_TRUE((*docs)[1].contains(QStringLiteral("?IND?")));
-            EXPECT_TRUE((*docs)[1].contains(term == QLatin1String("EXW") ? QStringLiteral("FORWARDER")
+            EXPECT_TRUE((*docs)[1].contains(term == QLatin1String("EXW")   ? QStringLiteral("FORWARDER")
                                             : mode == QLatin1String("SEA") ? QStringLiteral("BILLS OF LADING")
                                                                            : QStringLiteral("AIR WAYBILL")))
                 << what.toStdString();
@@ -218,7 +214,8 @@ TEST(DocumentPar, TheShippedFileGivesEveryTermAndModeItsFourDocuments) {
             EXPECT_TRUE((*docs)[3].contains(QStringLiteral("?CCD?")));
             const bool prepaid = term.startsWith(QLatin1Char('C'));
             if (term != QLatin1String("EXW")) {
-                EXPECT_TRUE((*docs)[1].contains(prepaid ? QStringLiteral("FREIGHT PREPAID") : QStringLiteral("FREIGHT COLLECT")))
+                EXPECT_TRUE((*docs)[1].contains(prepaid ? QStringLiteral("FREIGHT PREPAID")
+                                                        : QStringLiteral("FREIGHT COLLECT")))
                     << what.toStdString();
             }
         }
