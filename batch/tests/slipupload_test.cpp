@@ -10,8 +10,10 @@
 #include "batch/BatchTable.h"
 #include "core/AddUPDate.h"
 #include "core/Progress.h"
+#include "core/TextFile.h"
 #include "core/crypto/Cipher.h"
 #include "tests/TempProgram.h"
+#include "tests/TextFileCases.h"
 
 using namespace payments;
 using payments::testing::TempProgram;
@@ -278,14 +280,17 @@ TEST(SlipUpload, KeepOrClearTheBatch) {
     }
 }
 
-TEST(SlipUpload, EmptyFileAddsNothingAndSaysNothing) {
+// A file without a payment line is refused, so answering Clear never empties the batch for it.
+TEST(SlipUpload, AFileWithoutPaymentLinesIsRefused) {
     for (const QByteArray& content : {QByteArray(), QByteArray("\r\n   \r\n")}) {
         Fixture f;
+        f.addTemplateRows(2);
+        f.p.prompt().answer(Answer::Yes);  // clear the batch
+        const QStringList before = f.snapshot();
         const SlipResult r = f.text(content);
-        EXPECT_TRUE(r.completed);
-        EXPECT_EQ(r.added, 0);
-        EXPECT_TRUE(f.p.prompt().shown().empty());
-        EXPECT_TRUE(f.batch().empty());
+        EXPECT_FALSE(r.completed);
+        EXPECT_TRUE(f.p.prompt().last().startsWith(kMsgNoPaymentLines)) << f.p.prompt().last().toStdString();
+        EXPECT_EQ(f.snapshot(), before);
     }
 }
 
@@ -362,4 +367,39 @@ TEST(SlipUpload, MoreThan32767Lines) {
     ASSERT_TRUE(r.completed) << f.p.prompt().last().toStdString();
     EXPECT_EQ(r.added, 33000);
     EXPECT_EQ(BatchTable(f.p.db()).highestRecNo(), 33001);
+}
+
+// Files as customers' tools write them: every kind adds the three payments exactly, or is refused
+// naming the line and leaves the batch as it was (here with Clear answered, so a refusal that
+// emptied the batch would show).
+TEST(SlipUpload, EveryKindOfTextFileLoadsExactlyOrIsRefusedWithNothingChanged) {
+    for (const auto& c : payments::testing::textFileCases()) {
+        Fixture f;
+        // The fixture layout: account 1-12, amount 33-42, bank 43-46, branch 47-49; the rest absent.
+        f.p.db().exec(QStringLiteral(
+            "UPDATE tbl_CustomerParameter SET AccountNoSt=1, AccountNoLen=12, DCIndicatorSt=0, DCIndicatorLen=0, "
+            "AmountSt=33, AmountLen=10, BankCodeSt=43, BankCodeLen=4, BranchCodeSt=47, BranchCodeLen=3, "
+            "TransPertiKelvaraSt=0, TransPertiKelvaraLen=0, TransPertiSlipSt=0, TransPertiSlipLen=0"));
+        f.addTemplateRows(1);
+        f.p.prompt().answer(Answer::Yes);
+        const QStringList before = f.snapshot();
+        const SlipResult r = f.text(c.content);
+        if (c.loads) {
+            EXPECT_TRUE(r.completed) << c.name << ": " << f.p.prompt().last().toStdString();
+            QStringList rows;
+            for (const StoredBatchRow& row : f.batch())
+                if (row.Type == kBatchSlip) rows << QStringLiteral("%1=%2").arg(row.AccountNumber).arg(row.amount);
+            EXPECT_EQ(rows, (QStringList{"000000000001=123400", "000000000002=250000", "000000000003=31000"}))
+                << c.name;
+        } else {
+            EXPECT_FALSE(r.completed) << c.name;
+            const QString shown = f.p.prompt().last();
+            EXPECT_TRUE(shown.contains(c.reason)) << c.name << ": " << shown.toStdString();
+            if (c.line > 0) {
+                EXPECT_TRUE(shown.contains(QStringLiteral("\nLine %1 of the file.").arg(c.line)))
+                    << c.name << ": " << shown.toStdString();
+            }
+            EXPECT_EQ(f.snapshot(), before) << c.name;
+        }
+    }
 }
