@@ -243,7 +243,8 @@ void DCIfMain::build() {
         QComboBox* list = namedCombo(indexed("DCIcmb", i), content);
         list->setMinimumContentsLength(i <= List::ApplicantName ? 22 : (i == List::Forwarding ? 20 : 10));
         list->installEventFilter(this);
-        connect(list, &QComboBox::activated, this, [this, i](int item) {
+        // Every change the user makes, by mouse or keyboard (the window's own changes are blocked).
+        connect(list, &QComboBox::currentIndexChanged, this, [this, i](int item) {
             editor_->choose(i, item);
             render();
         });

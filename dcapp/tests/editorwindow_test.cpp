@@ -266,6 +266,14 @@ TEST_F(EditorWindowTest, OptionsShowAndHideTheTenorAndApplicantsComeFromTheDatab
     EXPECT_EQ(w.editor().doc.data[2], QStringLiteral("1 QUOTE ROW"));
     EXPECT_EQ(w.editor().doc.data[3], QString());
     EXPECT_EQ(w.editor().doc.data[4], QStringLiteral("ALDMOUTH"));
+    // The keyboard chooses as the mouse does.
+    auto* currency = child<QComboBox>(&w, "DCIcmb_4");
+    currency->setFocus();
+    key(currency, Qt::Key_Down, QString());
+    EXPECT_EQ(w.editor().list[List::Currency].text(), QStringLiteral("GBP"));
+    key(currency, Qt::Key_I, QStringLiteral("i"));
+    EXPECT_EQ(w.editor().list[List::Currency].text(), QStringLiteral("INR"));
+    EXPECT_EQ(currency->currentText(), QStringLiteral("INR"));
     ApplicantTable table(p_.db(), p_.prompt());
     EXPECT_EQ(table.accounts(QStringLiteral("AP'3")), QStringList{"109900077777"});
     EXPECT_EQ(table.accounts(QStringLiteral("AP' OR '1'='1")), QStringList());
