@@ -215,6 +215,11 @@ void ApplicationEditor::edited(int index, const QString& text) {
     QString& b = box[static_cast<size_t>(index)];
     if (b == text) return;
     b = text;
+    if (index == Box::Goods4 && CountChar(b, '\n') > 3) {
+        // A paste of more lines: the first four stay.
+        b = b.section(QLatin1Char('\n'), 0, 3);
+        prompt_.message(QStringLiteral("Only 4 Lines Allowed to Describe Goods"), Icon::Exclamation);
+    }
     mark(index, false);
     touch();
 }

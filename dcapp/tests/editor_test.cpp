@@ -242,6 +242,10 @@ TEST_F(EditorTest, TheLastGoodsLineTakesFourLinesAtMost) {
     EXPECT_TRUE(prompt_.shown().empty());
     EXPECT_EQ(e->keyPress(Box::Goods4, 13), 0);
     EXPECT_EQ(prompt_.texts(), QStringList{"Only 4 Lines Allowed to Describe Goods"});
+    // Pasted lines beyond the fourth do not stay either.
+    e->edited(Box::Goods4, QStringLiteral("1\n2\n3\n4\n5\n6"));
+    EXPECT_EQ(e->box[Box::Goods4], QStringLiteral("1\n2\n3\n4"));
+    EXPECT_EQ(prompt_.shown().size(), 2u);
 }
 
 TEST_F(EditorTest, DateBoxesTakeTheirDateFromThePicker) {
