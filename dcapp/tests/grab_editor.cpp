@@ -50,6 +50,13 @@ int main(int argc, char** argv) {
     editor->render();
     QApplication::processEvents();
     main.grab().save(out + QStringLiteral("/editor-filled.png"));
+    // A failed check: the mandatory boxes in light yellow.
+    e.box[Box::Amount].clear();
+    e.box[Box::TenorDays].clear();
+    e.checkApplication();
+    editor->render();
+    QApplication::processEvents();
+    main.grab().save(out + QStringLiteral("/editor-check.png"));
     auto* sub = main.mdiArea()->subWindowList().first();
     sub->showMaximized();
     QApplication::processEvents();
