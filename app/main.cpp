@@ -12,6 +12,7 @@
 #include "core/ui/Register.h"
 #include "core/ui/StartWindow.h"
 #include "dcapp/EditorWindow.h"
+#include "dcapp/ViewAuthoriseWindows.h"
 #include "payees/Register.h"
 #include "upload/Register.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     payments::registerBatchWindows();
     payments::registerCoreWindows();
     payments::dc::registerDcEditor();
+    payments::dc::registerDCViewWindows();
 
     payments::QtPrompt prompt;
     std::unique_ptr<payments::MainWindow> main;

@@ -58,6 +58,11 @@ QString cellText(const QVariant& v) {
     return v.toString().trimmed();
 }
 
+// "Without Decimal Place": the file carries cents.
+AmountUnit unitOf(DecimalPlaces decimals) {
+    return decimals == DecimalPlaces::With ? AmountUnit::Currency : AmountUnit::Cent;
+}
+
 bool numericCell(const QVariant& v) { return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double; }
 
 // A code cell: a number loses its leading zeros in a workbook, so it gets them back.
@@ -129,12 +134,7 @@ SlipFields cutSlipLine(const TextFile& file, const TextLine& line, const SlipLay
 }
 
 std::optional<Cents> slipAmount(const QString& text, DecimalPlaces decimals) {
-    const auto cents = parseAmount(text);
-    if (!cents) return std::nullopt;
-    if (decimals == DecimalPlaces::With) return cents;
-    // The file carries cents: the value read is divided by 100, rounded half away from zero.
-    const Cents c = *cents;
-    return c >= 0 ? (c + 50) / 100 : -((-c + 50) / 100);
+    return paymentAmount(text, unitOf(decimals));
 }
 
 SlipUpload::SlipUpload(AddUPDate& db, Prompt& prompt, Progress& progress)
@@ -208,9 +208,7 @@ SlipResult SlipUpload::UploadExcell(const QString& path, const QString& sheetInd
                 const QVariant amount = book.cell(row, layout.amount.start);
                 l.fields.amount = cellText(amount);
                 if (numericCell(amount)) {
-                    const double v = amount.toDouble();
-                    if (std::isfinite(v) && std::fabs(v) < 1e15)
-                        l.amount = options.decimals == DecimalPlaces::With ? toCents(v) : std::llround(v);
+                    l.amount = paymentAmount(amount.toDouble(), unitOf(options.decimals));
                 } else if (amount.typeId() == QMetaType::QString) {
                     l.amount = slipAmount(l.fields.amount, options.decimals);
                 }
@@ -298,8 +296,9 @@ SlipResult SlipUpload::run(bool workbook, const std::function<std::vector<Line>(
             }
             const bool interbank = bank != kHomeBankCode;
 
+            // The bank knows two letters: "C" credits the account, "D" debits it.
             const QString dc = f.dc.trimmed();
-            if (dc.size() != 1 || !dispatch::printable(dc)) throw Failure{kMsgSlipInvalidDC + f.dc, where()};
+            if (!dispatch::validDC(dc)) throw Failure{kMsgSlipInvalidDC + f.dc, where()};
 
             const QString home = f.homeParticulars.trimmed();
             const QString slip = f.slipParticulars.trimmed();

@@ -89,7 +89,9 @@ std::vector<TextField> slipTextFields(const SlipLayout& layout);
 // when a field holds a control character.
 SlipFields cutSlipLine(const TextFile& file, const TextLine& line, const SlipLayout& layout, const QString& perticular);
 
-// The amount in cents, or nothing when the text is not a number.
+// The amount in cents, or nothing when the text is not a payment amount (not a number, negative,
+// more than 15 significant digits). Without decimals the text counts cents; a fraction of a cent
+// rounds half away from zero.
 std::optional<Cents> slipAmount(const QString& text, DecimalPlaces decimals);
 
 struct SlipOptions {

@@ -65,16 +65,17 @@ QString cellText(const QVariant& v) {
     }
 }
 
-// An amount cell: numbers are taken as stored (to whole cents), texts must read as an amount.
+// An amount cell: numbers are read as the spreadsheet shows them (15 significant digits, to whole
+// cents), texts must read as an amount. A negative amount, or one of more than 15 significant
+// digits, is no payment amount.
 std::optional<Cents> cellAmount(const QVariant& v) {
     switch (v.typeId()) {
         case QMetaType::Int:
         case QMetaType::LongLong:
-            return v.toLongLong() * 100;
         case QMetaType::Double:
-            return toCents(v.toDouble());
+            return paymentAmount(v.toDouble());
         case QMetaType::QString:
-            return parseAmount(v.toString());
+            return paymentAmount(v.toString());
         default:
             return std::nullopt;
     }
@@ -232,7 +233,7 @@ SalaryUploadResult SalaryUpload::uploadText(const QString& templateCode, const Q
             progress_.step(++n);
             if (l.isBlank()) continue;  // no payment on it
             AmountLine line = cutLine(text, l, *layout);
-            const auto cents = parseAmount(line.amountText);
+            const auto cents = paymentAmount(line.amountText);
             if (!cents) {
                 progress_.finish();
                 const QString where = QStringLiteral("\nLine %1 of the file.").arg(l.number);
@@ -290,7 +291,9 @@ SalaryUploadResult SalaryUpload::uploadWorkbook(const QString& templateCode, con
             const auto cents = cellAmount(amount);
             if (!cents) {
                 progress_.finish();
-                throw Failure{kMsgInvalidAmount + cellText(amount).trimmed(), true};
+                throw Failure{
+                    kMsgInvalidAmount + cellText(amount).trimmed() + QStringLiteral("\nRow %1 of the worksheet.").arg(row),
+                    true};
             }
             AmountLine line;
             line.code = workbookCode(cellText(book.cell(row, *codeCol)));

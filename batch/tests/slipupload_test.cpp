@@ -136,6 +136,10 @@ TEST(SlipUpload, AmountsAndAccountsAsRead) {
         {"102900001234", "6543.2", DecimalPlaces::With, "102900001234", 654320},
         {"  54321 ", "1", DecimalPlaces::With, "000000054321", 100},
         {"1029 0000 12", "50", DecimalPlaces::Without, "001029000012", 50},
+        // One rounding, on the digit after the cent: never twice.
+        {"102900001234", "12.499", DecimalPlaces::Without, "102900001234", 12},
+        {"102900001234", "1.005", DecimalPlaces::With, "102900001234", 101},
+        {"102900001234", "9999999999999", DecimalPlaces::With, "102900001234", 999999999999900},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -171,6 +175,16 @@ TEST(SlipUpload, ACheckingFailureChangesNothing) {
         {"line too short to reach the amount", homeLine() + QByteArray("102900001234C\r\n"),
          QStringLiteral("Invalid Amount-     \nLine 2 of the file.")},
         {"amount not a number", homeLine(QStringLiteral("12x.00")), QStringLiteral("Invalid Amount-     12x.00")},
+        {"negative amount", homeLine() + homeLine(QStringLiteral("-50.00")),
+         QStringLiteral("Invalid Amount-     -50.00\nLine 2 of the file.")},
+        {"D/C X",
+         line(QStringLiteral("102900001234"), QStringLiteral("X"), QStringLiteral("1"), QStringLiteral("7913"),
+              QStringLiteral("029")),
+         QStringLiteral("Invalid D/C Indicator-     X\nLine 1 of the file.")},
+        {"lowercase c",
+         line(QStringLiteral("102900001234"), QStringLiteral("c"), QStringLiteral("1"), QStringLiteral("7913"),
+              QStringLiteral("029")),
+         QStringLiteral("Invalid D/C Indicator-     c\nLine 1 of the file.")},
         {"empty account",
          line(QString(), QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("7913"), QStringLiteral("029")),
          QStringLiteral("Invalid Account Number-     ") + QString(12, QLatin1Char(' '))},
@@ -343,6 +357,26 @@ TEST(SlipUpload, Workbook) {
                                       {QStringLiteral("Staff Salaries"), DecimalPlaces::Without})
                         .completed);
         EXPECT_EQ(f.batch().at(0).amount, 654320);
+    }
+    {
+        // Binary cell values arrive as the spreadsheet shows them: 1.005 is 1.01.
+        Fixture f;
+        layout(f);
+        ASSERT_TRUE(f.upload.UploadExcell(book, QStringLiteral("4"), QStringLiteral("2"), {}).completed)
+            << f.p.prompt().last().toStdString();
+        std::vector<Cents> amounts;
+        for (const auto& row : f.batch()) amounts.push_back(row.amount);
+        EXPECT_EQ(amounts, (std::vector<Cents>{101, 29, 126, 402, 268, 13}));
+    }
+    // A negative amount, or one of 16 significant digits, is refused naming its row; nothing added.
+    for (const auto& [sheet, says] :
+         {std::pair{"5", "Invalid Amount -     -5\nRow 3 of the worksheet."},
+          std::pair{"6", "Invalid Amount -     10000000000000\nRow 3 of the worksheet."}}) {
+        Fixture f;
+        layout(f);
+        EXPECT_FALSE(f.upload.UploadExcell(book, QLatin1String(sheet), QStringLiteral("2"), {}).completed);
+        EXPECT_TRUE(f.p.prompt().last().startsWith(QLatin1String(says))) << f.p.prompt().last().toStdString();
+        EXPECT_TRUE(f.batch().empty());
     }
     {
         Fixture f;

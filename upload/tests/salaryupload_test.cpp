@@ -170,6 +170,10 @@ TEST(TextUpload, AFailedUploadLeavesEveryAmountAsItWas) {
         {"invalid amount", line("001", "10") + line("002", "12x"), {}, kMsgInvalidAmount + "12x\nLine 2 of the file.",
          true},
         {"short line", line("001", "10") + "002\n", {}, kMsgInvalidAmount + "\nLine 2 of the file.", true},
+        // A payment amount is never negative, not even below a cent.
+        {"negative", line("001", "10") + line("002", "0") + line("003", "-0.50"), {},
+         kMsgInvalidAmount + "-0.50\nLine 3 of the file.", true},
+        {"negative below a cent", line("001", "-0.001"), {}, kMsgInvalidAmount + "-0.001\nLine 1 of the file.", true},
         {"missing file", {}, QStringLiteral("/nonexistent/pay.txt"), kMsgFileNotFound, false},
         {"folder", {}, QStringLiteral("/tmp"), kMsgInvalidFileName, false},
         {"no name", {}, QStringLiteral(""), kMsgInvalidFileName, false},
@@ -253,7 +257,9 @@ TEST(WorkbookUpload, BadAmountsPositionsAndFilesChangeNothing) {
         QString message;
     };
     const Case cases[] = {
-        {"bad amount", book, {"2", "2", "3", "1"}, kMsgInvalidAmount + "12x"},
+        {"bad amount", book, {"2", "2", "3", "1"}, kMsgInvalidAmount + "12x\nRow 3 of the worksheet."},
+        {"negative amount", book, {"4", "2", "2", "1"}, kMsgInvalidAmount + "-5\nRow 3 of the worksheet."},
+        {"16 digits", book, {"5", "2", "2", "1"}, kMsgInvalidAmount + "10000000000000\nRow 3 of the worksheet."},
         {"row not a number", book, {"1", "x", "3", "1"}, kMsgInvalidPositions},
         {"empty column", book, {"1", "2", "", "1"}, kMsgInvalidPositions},
         {"column 0", book, {"1", "2", "3", "0"}, kMsgInvalidPositions},
@@ -275,6 +281,38 @@ TEST(WorkbookUpload, BadAmountsPositionsAndFilesChangeNothing) {
         EXPECT_EQ(allAmounts(db), before) << c.name;
         EXPECT_TRUE(invalidRows(db).isEmpty()) << c.name;
     }
+}
+
+// Binary cell values become amounts as the spreadsheet shows them: 1.005 is 1.01, never 1.00; the
+// largest amount of 15 significant digits arrives unchanged.
+TEST(WorkbookUpload, NumbersArriveAsTheSpreadsheetShowsThem) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    for (int i = 1; i <= 6; ++i)
+        db.exec(QStringLiteral("INSERT INTO tbl_Customer (TeacherCode, TeacherName, BankCode, BranchCode, AccountNo, "
+                               "Amount) VALUES (?, 'Split', '7913', '029', '1', 0)"),
+                {QStringLiteral("A10000%1").arg(i)});
+    NullProgress progress;
+    SalaryUpload upload(db, p.prompt(), progress);
+    ASSERT_TRUE(upload.uploadWorkbook(QStringLiteral("A"), sourceFile("amounts.xls"), {"3", "2", "2", "1"}).completed)
+        << p.prompt().last().toStdString();
+    const std::pair<const char*, const char*> expected[] = {{"A100001", "1.01"}, {"A100002", "0.29"},
+                                                            {"A100003", "1.26"}, {"A100004", "4.02"},
+                                                            {"A100005", "2.68"}, {"A100006", "0.13"}};
+    for (const auto& [payee, amount] : expected)
+        EXPECT_EQ(storedAmount(amountOf(db, payee)), parseAmount(QLatin1String(amount))) << payee;
+
+    // The largest amount is stored exactly (a binary number holds its 15 digits).
+    db.exec(QStringLiteral("UPDATE tbl_CustomerParameter SET AmountLength = 17"));
+    const QString file = p.writeFile(QStringLiteral("pay.txt"), "100001  9999999999999.99\n");
+    ASSERT_TRUE(upload.uploadText(QStringLiteral("A"), file).completed) << p.prompt().last().toStdString();
+    EXPECT_EQ(storedAmount(amountOf(db, "A100001")), 999999999999999);
+    // One more cent needs 16 significant digits: refused, never stored as another value.
+    const QString more = p.writeFile(QStringLiteral("more.txt"), "100001  10000000000000.00\n");
+    EXPECT_FALSE(upload.uploadText(QStringLiteral("A"), more).completed);
+    EXPECT_EQ(p.prompt().last(),
+              kMsgInvalidAmount + "10000000000000.00\nLine 1 of the file.\n\n" + kMsgNothingChanged);
+    EXPECT_EQ(storedAmount(amountOf(db, "A100001")), 999999999999999);
 }
 
 // Files as customers' tools write them: every kind loads the three amounts exactly, or is refused
