@@ -732,7 +732,6 @@ bool ApplicationEditor::SaveDocAs() {
     QString name = caption();
     if (!name.endsWith(kExtension, Qt::CaseInsensitive)) name += kExtension;
     const QString infiles = folder_.file(QStringLiteral("infiles"));
-    QDir().mkpath(infiles);
     QString chosen = prompt_.saveFile(QStringLiteral("Save As"), QDir(infiles).filePath(name), kFilter);
     if (chosen.isEmpty()) return false;
     if (!chosen.endsWith(kExtension, Qt::CaseInsensitive)) {

@@ -724,7 +724,6 @@ DCIfMain* newDocumentWindow(AddUPDate& db, EditorDialogs* dialogs) {
 DCIfMain* openDocumentWindow(AddUPDate& db, EditorDialogs* dialogs) {
     Prompt& prompt = db.prompt();
     const QString infiles = db.folder().file(QStringLiteral("infiles"));
-    QDir().mkpath(infiles);
     const QString path = prompt.openFile(QStringLiteral("Open Documentary Credit"), infiles, kOpenFilter);
     if (path.isEmpty()) return nullptr;
     // Read first: a file that is refused changes no window.
