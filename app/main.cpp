@@ -11,6 +11,7 @@
 #include "core/ui/MainWindow.h"
 #include "core/ui/Register.h"
 #include "core/ui/StartWindow.h"
+#include "dcapp/EditorWindow.h"
 #include "dcapp/ViewAuthoriseWindows.h"
 #include "payees/Register.h"
 #include "upload/Register.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     payments::registerUploadWindows();
     payments::registerBatchWindows();
     payments::registerCoreWindows();
+    payments::dc::registerDcEditor();
     payments::dc::registerDCViewWindows();
 
     payments::QtPrompt prompt;

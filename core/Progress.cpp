@@ -18,7 +18,7 @@ void QtProgress::start(const QString& label, long long total) {
     dialog_->setMinimumDuration(0);
     dialog_->setWindowModality(cancellable_ ? Qt::ApplicationModal : Qt::WindowModal);
     QObject::connect(dialog_.get(), &QProgressDialog::canceled, [this] { cancelled_ = true; });
-    // Without a count yet (a file about to be read) the bar shows work without a share done.
+    // With no total the bar shows that work goes on, without counts.
     dialog_->setRange(0, total > 0 ? 1000 : 0);
     dialog_->setLabelText(total > 0 ? QStringLiteral("%1\n0 of %2").arg(label).arg(total) : label);
     dialog_->show();
@@ -27,7 +27,7 @@ void QtProgress::start(const QString& label, long long total) {
 }
 
 void QtProgress::step(long long done) {
-    if (!dialog_ || (sinceUpdate_.elapsed() < 100 && done < total_)) return;
+    if (!dialog_ || (sinceUpdate_.elapsed() < 100 && (total_ <= 0 || done < total_))) return;
     sinceUpdate_.restart();
     if (total_ > 0) {
         dialog_->setValue(static_cast<int>(done * 1000 / total_));
