@@ -16,6 +16,11 @@
 
 namespace payments {
 
+QString AuthorisationRow::account() const {
+    const bool interbank = !storedDestination.isEmpty() && storedDestination != QLatin1String(" ");
+    return accountCipher().decipher(interbank ? storedDestination : storedAccountNumber);
+}
+
 void Authorisation::load() {
     NullProgress none;
     load(none);
@@ -32,7 +37,6 @@ void Authorisation::load(Progress& progress) {
             .toLongLong();
     rows_.reserve(static_cast<size_t>(count));
     progress.start(QStringLiteral("Reading the batch"), count);
-    const Cipher& cipher = accountCipher();
     // Template names and bank and branch codes repeat from row to row: each is kept once.
     SharedTexts shared;
     long long read = 0;
@@ -47,10 +51,7 @@ void Authorisation::load(Progress& progress) {
                          r.RecNo = rs.integer(0);
                          r.type = shared(rs.text(1));
                          r.storedAccountNumber = rs.text(2);
-                         const QString destination = rs.text(3);
-                         r.account = (!destination.isEmpty() && destination != QLatin1String(" "))
-                                         ? cipher.decipher(destination)
-                                         : cipher.decipher(r.storedAccountNumber);
+                         r.storedDestination = rs.text(3);
                          r.amount = amount;
                          r.bankCode = shared(rs.text(5));
                          r.branchCode = shared(rs.text(6));

@@ -2,7 +2,7 @@
 // Authorising template and manual payments of the batch.
 //
 // Lists the rows of types "B" and "C" whose amount is not 0, in RecNo order, with the account
-// deciphered (the destination account of an interbank row, else the account), and a tick per row
+// (the destination account of an interbank row, else the account) deciphered on demand, and a tick per row
 // that starts as the row's stored Authorised value. Ticks change only in memory until store(),
 // which writes every listed row's tick in one transaction. The total is the sum of the amounts of
 // the rows that were authorised when the list was read; it does not follow later ticks.
@@ -24,7 +24,6 @@ struct AuthorisationRow {
     long long RecNo = 0;
     QString particular;  // BankTransPerticular (the template name)
     QString name;        // TransPerticular (the payee name)
-    QString account;     // deciphered DestinationAccount, else deciphered AccountNumber
     QString bankCode;
     QString branchCode;
     Cents amount = 0;
@@ -34,6 +33,11 @@ struct AuthorisationRow {
     // The row as read, to recognise it when storing.
     QString type;
     QString storedAccountNumber;  // enciphered, as stored
+    QString storedDestination;    // enciphered DestinationAccount, as stored (empty or " " when none)
+
+    // The account shown: the deciphered destination of an interbank row, else the deciphered
+    // account. Deciphered when asked (a grid asks only for the rows it shows), not when read.
+    QString account() const;
 };
 
 class Authorisation {

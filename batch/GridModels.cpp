@@ -73,7 +73,7 @@ QVariant AuthorisationModel::data(const QModelIndex& index, int role) const {
                 case 0: return QString::number(p.RecNo);
                 case 1: return p.particular;
                 case 2: return p.name;
-                case 3: return p.account;
+                case 3: return p.account();
                 case 4: return p.bankCode;
                 case 5: return p.branchCode;
                 case kAmountColumn: return formatAmount(p.amount);

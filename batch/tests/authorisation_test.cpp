@@ -63,8 +63,8 @@ TEST(Authorisation, ListsTemplateAndManualRowsWithAmounts) {
     EXPECT_EQ(a.rows()[0].RecNo, 2);
     EXPECT_EQ(a.rows()[1].RecNo, 4);
     EXPECT_EQ(a.rows()[2].RecNo, 5);
-    EXPECT_EQ(a.rows()[0].account, "102900001234");
-    EXPECT_EQ(a.rows()[1].account, "000077001122");
+    EXPECT_EQ(a.rows()[0].account(), "102900001234");
+    EXPECT_EQ(a.rows()[1].account(), "000077001122");
     EXPECT_EQ(a.rows()[0].particular, "Staff Salaries");
     EXPECT_EQ(a.rows()[0].name, "Payee");
     EXPECT_FALSE(a.rows()[0].ticked);
