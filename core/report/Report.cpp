@@ -132,7 +132,10 @@ RenderedReport Report::render(Progress& progress) {
             throw ReportError(QStringLiteral("The report %1 could not read its data: %2").arg(t.name, e.message()));
         }
     }
-    return renderReport(t, values, t.query.isEmpty() ? nullptr : &rows, clock().now());
+    RenderedReport rendered = renderReport(t, values, t.query.isEmpty() ? nullptr : &rows, clock().now(), progress);
+    if (progress.cancelled()) throw Cancelled{};
+    progress.finish();
+    return rendered;
 }
 
 QString Report::newPdfPath() const {

@@ -72,8 +72,9 @@ QString cellHtml(const QString& h) { return h.isEmpty() ? QStringLiteral("&nbsp;
 
 class Renderer {
 public:
-    Renderer(const ReportTemplate& t, const QMap<QString, QString>& params, const ReportRows* rows, QDateTime printed)
-        : t_(t), params_(params), rows_(rows), printed_(std::move(printed)) {}
+    Renderer(const ReportTemplate& t, const QMap<QString, QString>& params, const ReportRows* rows, QDateTime printed,
+             Progress& progress)
+        : t_(t), params_(params), rows_(rows), printed_(std::move(printed)), progress_(progress) {}
 
     RenderedReport run();
 
@@ -98,6 +99,7 @@ private:
     const QMap<QString, QString>& params_;
     const ReportRows* rows_;
     QDateTime printed_;
+    Progress& progress_;
     RenderedReport out_;
 };
 
@@ -146,9 +148,19 @@ void Renderer::table(const LayoutItem& item) {
     const size_t count = rows_ ? rows_->rows.size() : 0;
     std::vector<std::optional<Cents>> sums(item.totals.size(), Cents{0});
     b.table.rows.reserve(count);
+    // Each column's place in the rows, looked up once rather than per cell.
+    std::vector<size_t> at;
+    for (const ReportColumn& c : item.columns)
+        at.push_back(rows_ ? static_cast<size_t>(rows_->columnIndex(c.name)) : 0);
+    progress_.start(QStringLiteral("Preparing the report"), static_cast<long long>(count));
     for (size_t r = 0; r < count; ++r) {
+        if (r % 256 == 255) {
+            progress_.step(static_cast<long long>(r + 1));
+            if (progress_.cancelled()) break;  // the caller sees the cancel and drops the report
+        }
         QStringList cells;
-        for (const ReportColumn& c : item.columns) cells << formatValue(field(r, c.name), c.format);
+        for (size_t k = 0; k < at.size(); ++k)
+            cells << formatValue(rows_->rows[r][at[k]], item.columns[k].format);
         b.table.rows.push_back(std::move(cells));
         for (size_t i = 0; i < item.totals.size(); ++i) {
             if (item.totals[i].kind != ReportTotal::Kind::Sum || !sums[i]) continue;
@@ -707,7 +719,13 @@ QString formatValue(const QVariant& value, const ValueFormat& format) {
 
 RenderedReport renderReport(const ReportTemplate& report, const QMap<QString, QString>& parameters,
                             const ReportRows* rows, const QDateTime& printed) {
-    return Renderer(report, parameters, rows, printed).run();
+    NullProgress none;
+    return Renderer(report, parameters, rows, printed, none).run();
+}
+
+RenderedReport renderReport(const ReportTemplate& report, const QMap<QString, QString>& parameters,
+                            const ReportRows* rows, const QDateTime& printed, Progress& progress) {
+    return Renderer(report, parameters, rows, printed, progress).run();
 }
 
 QPageLayout reportPageLayout(bool landscape) {

@@ -62,6 +62,10 @@ struct RenderedReport {
 // Throws ReportError when the template reads a column the rows do not have.
 RenderedReport renderReport(const ReportTemplate& report, const QMap<QString, QString>& parameters,
                             const ReportRows* rows, const QDateTime& printed);
+// The same with progress over the rows; when the user cancels through it the result is
+// incomplete and the caller drops it (progress.cancelled() says so).
+RenderedReport renderReport(const ReportTemplate& report, const QMap<QString, QString>& parameters,
+                            const ReportRows* rows, const QDateTime& printed, Progress& progress);
 
 // The page every report is printed on: A4, 15 mm margins, the template's orientation.
 QPageLayout reportPageLayout(bool landscape);
