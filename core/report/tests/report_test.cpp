@@ -7,10 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QDialog>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTimer>
 
 #include "core/Clock.h"
+#include "core/Progress.h"
 #include "core/report/Report.h"
 #include "core/report/ReportRenderer.h"
 #include "core/report/ReportTemplate.h"
@@ -432,3 +436,73 @@ TEST(ReportFormat, ValuesAreShownByTheirFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// Asks to stop at the first step it is given.
+class StopAtFirstStep final : public Progress {
+public:
+    void start(const QString&, long long) override {}
+    void step(long long) override { stop = true; }
+    void finish() override {}
+    bool cancelled() override { return stop; }
+    bool stop = false;
+};
+
+RenderedReport longTable(int rows) {
+    RenderedReport r;
+    r.title = QStringLiteral("Long table");
+    r.footer = QStringLiteral("Long table");
+    ReportBlock b;
+    b.kind = ReportBlock::Kind::Table;
+    b.table.captions = {QStringLiteral("Code"), QStringLiteral("Name")};
+    b.table.align = {Qt::AlignLeft, Qt::AlignLeft};
+    b.table.widthPercent = {0, 0};
+    for (int i = 0; i < rows; ++i)
+        b.table.rows.push_back({QStringLiteral("C%1").arg(i), QStringLiteral("Payee number %1").arg(i)});
+    r.blocks.push_back(std::move(b));
+    return r;
+}
+
+}  // namespace
+
+// The preview's layout gives the pages the PDF has, any page painted on its own; a cancel through
+// the progress stops the layout and the writing.
+TEST(ReportPages, LayOutAsThePdfAndStopWhenCancelled) {
+    TempProgram p;
+    const RenderedReport report = longTable(600);
+    const QString path = p.path(QStringLiteral("long.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setPageLayout(reportPageLayout(false));
+        writer.setResolution(300);
+        ASSERT_TRUE(paintReport(report, writer));
+    }
+    const int pdfPageCount = pdfPages(path);
+    ASSERT_GE(pdfPageCount, 5);
+
+    QPdfWriter measure(p.path(QStringLiteral("unused.pdf")));
+    measure.setPageLayout(reportPageLayout(false));
+    measure.setResolution(300);
+    ReportPages pages(report, measure);
+    NullProgress none;
+    ASSERT_TRUE(pages.layOut(none));
+    EXPECT_EQ(pages.pageCount(), pdfPageCount);
+    // The last page alone, on an image a tenth of the size: it shows the rows of that page.
+    QImage image(measure.width() / 10, measure.height() / 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(0.1, 0.1);
+        pages.paintPage(painter, pages.pageCount() - 1);
+    }
+    EXPECT_NE(image.pixel(image.width() / 4, image.height() / 40), QColor(Qt::white).rgb());
+
+    StopAtFirstStep stop;
+    ReportPages cancelled(report, measure);
+    EXPECT_FALSE(cancelled.layOut(stop));
+    StopAtFirstStep stopWriting;
+    QPdfWriter writer(p.path(QStringLiteral("stopped.pdf")));
+    writer.setPageLayout(reportPageLayout(false));
+    EXPECT_FALSE(paintReport(report, writer, stopWriting));
+}
