@@ -25,7 +25,7 @@ const char* const kServerDriver = "PostgreSQL Unicode";
 QString dbmsNameOf(const QSqlDatabase& db) {
     if (!db.isValid() || !db.driver()) return {};
     const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "SQLHANDLE") != 0) return {};
+    if (!handle.isValid() || handle.metaType() != QMetaType::fromType<SQLHANDLE>()) return {};
     SQLHANDLE hdbc = *static_cast<const SQLHANDLE*>(handle.constData());
     if (!hdbc) return {};
     SQLCHAR name[256] = {0};
@@ -65,6 +65,14 @@ QString SqlDialect::schemaStatement(const QString& statement) const {
     QString s = statement;
     s.replace(real, QStringLiteral("DOUBLE PRECISION"));
     return s;
+}
+
+QString SqlDialect::identifier(const QString& name) const {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (engine_ == Engine::Server && plain.match(name).hasMatch()) return name;
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
 QString SqlDialect::limitClause(int rows) const { return QStringLiteral(" LIMIT %1").arg(rows); }

@@ -28,6 +28,11 @@ public:
     // embedded engine; on the server a REAL column (a 4-byte float there, 8 bytes in SQLite)
     // becomes DOUBLE PRECISION so that amounts keep every digit.
     QString schemaStatement(const QString& statement) const;
+    // A table or column name as a statement writes it. The embedded engine takes every name
+    // quoted. The server folds the unquoted names of the schema scripts to lower case, so a plain
+    // name stays unquoted there (and is folded the same way); any other name (the numbered
+    // columns "000" to "087") is quoted on both.
+    QString identifier(const QString& name) const;
     // The clause that limits a SELECT to its first n rows.
     QString limitClause(int rows) const;
 
