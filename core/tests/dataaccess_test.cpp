@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -156,6 +157,44 @@ TEST(Schema, AmountColumnsKeepFifteenSignificantDigits) {
               9999999999999.99);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Amount FROM tbl_Customer WHERE TeacherCode = 'A1'")).toDouble(),
               1234567890123.45);
+}
+
+// Setting up a server: the same numbered scripts create the schema in an empty server database and
+// record it in schema_version; running the setup again changes nothing. A server that cannot be
+// reached gives one clear message and no connection, and the program can try again.
+TEST(ServerSetup, CreatesTheSchemaOnAnEmptyDatabaseAndReportsAServerItCannotReach) {
+    if (!TempProgram::onServer()) GTEST_SKIP() << "needs the test server";
+    using payments::testing::serverAdmin;
+    using payments::testing::testServer;
+    const QString database = QStringLiteral("payments_setup_%1").arg(QCoreApplication::applicationPid());
+    serverAdmin(QStringLiteral("CREATE DATABASE %1").arg(database));
+    const QString dsn = QStringLiteral("payments-setup");
+    writeServerDataSource(dsn, testServer(database));
+    EXPECT_EQ(upgradeDataSource(dsn, SchemaSet::Main), latestSchemaVersion(SchemaSet::Main));
+    EXPECT_EQ(upgradeDataSource(dsn, SchemaSet::Main), latestSchemaVersion(SchemaSet::Main));
+    {
+        payments::testing::ScriptedPrompt prompt;
+        AddUPDate db(ProgramFolder(QDir::tempPath()), prompt, AddUPDate::Variant::Reduced, dsn);
+        db.Connect();
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM schema_version")).toInt(), 1);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LevelName")).toInt(), 5);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TBL_DC_INPUT_DATA")).toInt(), 88);
+    }
+    removeDataSource(dsn);
+    serverAdmin(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database));
+
+    TempProgram p;
+    ServerSource down = testServer(p.serverDatabase());
+    down.port = 1;  // no server listens there
+    writeServerDataSource(kDataSource, down);
+    AddUPDate db(p.folder(), p.prompt());
+    EXPECT_FALSE(db.Connect());
+    EXPECT_FALSE(db.isOpen());
+    ASSERT_EQ(p.prompt().shown().size(), 1u);
+    EXPECT_TRUE(p.prompt().last().startsWith(QStringLiteral("Error "))) << p.prompt().last().toStdString();
+    // The server is back: the same object connects.
+    writeServerDataSource(kDataSource, testServer(p.serverDatabase()));
+    EXPECT_TRUE(db.Connect()) << p.prompt().last().toStdString();
 }
 
 TEST(MakeFolder, WithAndWithoutTrailingSeparator) {
