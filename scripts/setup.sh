@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libqt6sql6-odbc qt6-qpa-plugins
   unixodbc-dev odbcinst unixodbc libsqliteodbc sqlite3
   postgresql postgresql-client odbc-postgresql
-  libfreexl-dev libssl-dev libsodium-dev
+  liborcus-dev libgsf-1-dev libssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils python3 python3-xlwt
   xvfb xauth fonts-dejavu-core
