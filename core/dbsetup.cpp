@@ -50,7 +50,20 @@ int main(int argc, char** argv) {
             server.database = parser.value(database);
             server.user = parser.value(user);
             server.sslmode = parser.value(sslmode);
-            payments::writeServerDataSource(name, server);
+            // The schema is set up through a registration of its own first, so that a server that
+            // cannot be reached (or refuses the user) leaves the workstation's registration as it was.
+            const QString trial = QStringLiteral("payments-dbsetup-%1").arg(QCoreApplication::applicationPid());
+            payments::writeServerDataSource(trial, server);
+            try {
+                const int version = payments::upgradeDataSource(trial, payments::SchemaSet::Main);
+                payments::removeDataSource(trial);
+                payments::writeServerDataSource(name, server);
+                std::printf("%s: schema version %d\n", name.toLocal8Bit().constData(), version);
+                return 0;
+            } catch (...) {
+                payments::removeDataSource(trial);
+                throw;
+            }
         } else if (!payments::isServerDataSource(name)) {
             std::fprintf(stderr, "payments-dbsetup: the data source %s names no server; give --host, --database and --user\n",
                          name.toLocal8Bit().constData());
