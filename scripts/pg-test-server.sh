@@ -26,8 +26,8 @@ as_server_user() {
 
 stop_server() {
   if [ -f "$folder/data/postmaster.pid" ]; then
-    as_server_user "$bindir/pg_ctl" -D "$folder/data" -m fast -w stop >/dev/null 2>&1 ||
-      as_server_user "$bindir/pg_ctl" -D "$folder/data" -m immediate -w stop >/dev/null 2>&1 || true
+    # Its data is thrown away, so nothing needs an orderly shutdown.
+    as_server_user "$bindir/pg_ctl" -D "$folder/data" -m immediate -w stop >/dev/null 2>&1 || true
   fi
 }
 
