@@ -16,12 +16,19 @@ function(payments_library name)
   payments_warnings(${name})
 endfunction()
 
-# payments_add_test(name SOURCES ... [DEPS ...] [NO_WIDGETS])
+# The private PostgreSQL server of the tests: its folder under the build folder, reached only
+# through its local socket there (tests/CMakeLists.txt starts and stops it as a CTest fixture).
+set(PAYMENTS_TEST_PG_DIR ${CMAKE_BINARY_DIR}/pgtest)
+set(PAYMENTS_TEST_PG_PORT 55432)
+
+# payments_add_test(name SOURCES ... [DEPS ...] [NO_WIDGETS] [POSTGRESQL])
 # Registers one GoogleTest executable with CTest; it links the project's test main,
 # which pins the environment (offscreen platform, C locale, temporary home and ODBC file).
 # NO_WIDGETS: a test of operations that must not link Qt Widgets (nor the database support).
+# POSTGRESQL: the executable runs a second time as <name>_postgresql, its TempProgram databases on
+# the private PostgreSQL server (label "postgresql"; the fixture starts the server first).
 function(payments_add_test name)
-  cmake_parse_arguments(ARG "NO_WIDGETS" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_WIDGETS;POSTGRESQL" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(ARG_NO_WIDGETS)
@@ -35,4 +42,12 @@ function(payments_add_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "PAYMENTS_DATA_DIR=${CMAKE_SOURCE_DIR}/data;PAYMENTS_SOURCE_DIR=${CMAKE_SOURCE_DIR};PAYMENTS_PROGRAM_DIR=${PROGRAM_DIR}"
     TIMEOUT 900)
+  if(ARG_POSTGRESQL)
+    add_test(NAME ${name}_postgresql COMMAND ${name})
+    set_tests_properties(${name}_postgresql PROPERTIES
+      ENVIRONMENT "PAYMENTS_DATA_DIR=${CMAKE_SOURCE_DIR}/data;PAYMENTS_SOURCE_DIR=${CMAKE_SOURCE_DIR};PAYMENTS_PROGRAM_DIR=${PROGRAM_DIR};PAYMENTS_TEST_PG_HOST=${PAYMENTS_TEST_PG_DIR}/socket;PAYMENTS_TEST_PG_PORT=${PAYMENTS_TEST_PG_PORT}"
+      LABELS postgresql
+      FIXTURES_REQUIRED postgresql_server
+      TIMEOUT 900)
+  endif()
 endfunction()

@@ -80,11 +80,18 @@ void AddUPDate::openConnection() {
     QSqlDatabase db = QSqlDatabase::contains(connectionName_)
                           ? QSqlDatabase::database(connectionName_, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
-    // Connect by the plain name of the data source that was registered.
+    // Connect by the plain name of the data source that was registered. A server's password comes
+    // from the user's own password file through the driver, never from the program.
     db.setDatabaseName(dataSource_);
-    db.setPassword(FDBPass());
+    db.setPassword(isServerDataSource(dataSource_) ? QString() : FDBPass());
     if (!db.open()) throw errorOf(db.lastError());
-    upgradeSchema(*this, schemaSet_);
+    try {
+        dialect_ = SqlDialect::of(db);
+        upgradeSchema(*this, schemaSet_);
+    } catch (...) {
+        db.close();
+        throw;
+    }
 }
 
 bool AddUPDate::Connect() {
@@ -104,7 +111,7 @@ bool AddUPDate::Connect() {
         if (flag == QLatin1String("Y")) {
             MakeDSN(dataSource_, kOdbcDriver, folder_.databaseFile(), DsnRequest::Add);
             // The second database, the target of the IT panel's Convert, is registered alongside.
-            if (QFileInfo::exists(folder_.secondDatabaseFile()) && registeredPath(kDataSource2).isEmpty())
+            if (QFileInfo::exists(folder_.secondDatabaseFile()) && !isRegistered(kDataSource2))
                 writeDataSource(kDataSource2, folder_.secondDatabaseFile());
         }
         openConnection();
@@ -171,7 +178,7 @@ void AddUPDate::forEachByKey(const QString& columns, const QString& from, const 
     // The key is read as one more column after the caller's, to start the next part after it.
     const QString select = QStringLiteral("SELECT %1, %2 FROM %3").arg(columns, key, from);
     const QString where = condition.isEmpty() ? QString() : QStringLiteral("(%1)").arg(condition);
-    const QString order = QStringLiteral(" ORDER BY %1 LIMIT %2").arg(key).arg(kRowsPerRead);
+    const QString order = QStringLiteral(" ORDER BY %1").arg(key) + dialect_.limitClause(kRowsPerRead);
     QVariant last;
     for (bool first = true;; first = false) {
         QString sql = select;
@@ -249,10 +256,14 @@ QString AddUPDate::registeredPath(const QString& dsn) {
     return QString::fromUtf8(buffer);
 }
 
+bool AddUPDate::isRegistered(const QString& dsn) { return !registeredPath(dsn).isEmpty() || isServerDataSource(dsn); }
+
 void writeDataSource(const QString& dsn, const QString& dbFile, bool allowCreate) {
     const QByteArray name = dsn.toUtf8();
     const QByteArray path = QDir::toNativeSeparators(dbFile).toUtf8();
     SQLSetConfigMode(ODBC_USER_DSN);
+    // A fresh section: no key of an earlier registration (a server) stays behind.
+    SQLWritePrivateProfileString(name.constData(), nullptr, nullptr, "odbc.ini");
     SQLWriteDSNToIni(name.constData(), kOdbcDriver.toUtf8().constData());
     SQLWritePrivateProfileString(name.constData(), "Database", path.constData(), "odbc.ini");
     SQLWritePrivateProfileString(name.constData(), "DBQ", path.constData(), "odbc.ini");
@@ -275,9 +286,8 @@ void removeDataSource(const QString& dsn) {
 }
 
 void AddUPDate::MakeDSN(const QString& dsn, const QString& /*driver*/, const QString& dbFile, DsnRequest request) {
-    const QString existing = registeredPath(dsn);
-    const bool act = (existing.isEmpty() && request == DsnRequest::Add) ||
-                     (!existing.isEmpty() && request == DsnRequest::Remove);
+    const bool registered = isRegistered(dsn);
+    const bool act = (!registered && request == DsnRequest::Add) || (registered && request == DsnRequest::Remove);
     if (!act) return;
     if (request == DsnRequest::Remove) {
         removeDataSource(dsn);

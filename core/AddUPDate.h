@@ -20,6 +20,7 @@
 #include "core/ProgramFolder.h"
 #include "core/Recordset.h"
 #include "core/Schema.h"
+#include "core/SqlDialect.h"
 
 namespace payments {
 
@@ -70,7 +71,8 @@ public:
     QString DBUpdate(const QString& fieldList, const QString& table, const QString& condition);
 
     // Registers (Add) or removes (Remove) a user data source in the ODBC user file. Adds only when
-    // the data source names no database yet; removes only when it does. A missing database file
+    // the data source names no database yet (neither a file nor a server); removes only when it
+    // does. A missing database file
     // is reported ("Database file doesn't exist!") and nothing is registered.
     void MakeDSN(const QString& dsn, const QString& driver, const QString& dbFile, DsnRequest request);
     // Creates every missing level of the folder; true when it exists afterwards.
@@ -98,11 +100,16 @@ public:
     void setSchemaSet(SchemaSet set) { schemaSet_ = set; }
 
     QSqlDatabase database() const;
+    // The engine the open connection speaks to and its differences (the embedded one until open).
+    const SqlDialect& dialect() const { return dialect_; }
     Prompt& prompt() { return prompt_; }
     const ProgramFolder& folder() const { return folder_; }
 
-    // The database path a data source is registered with, empty when it is not registered.
+    // The database path a data source is registered with, empty when it is not registered for a
+    // file (not at all, or for a server).
     static QString registeredPath(const QString& dsn);
+    // Whether the data source is registered at all, for a database file or for a server.
+    static bool isRegistered(const QString& dsn);
 
 private:
     void openConnection();
@@ -117,6 +124,7 @@ private:
     QString dataSource_;
     QString connectionName_;
     SchemaSet schemaSet_;
+    SqlDialect dialect_;
 };
 
 // The error of a failed statement as the program reports it ("Error <number> <description>").

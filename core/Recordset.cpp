@@ -27,16 +27,9 @@ QStringList tableKey(const QString& table) {
 }
 
 namespace {
-QString quoteIdent(const QString& name) {
-    QString n = name;
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
 // "col = ?" that also matches a NULL original; doubles compare within a hair, since the driver
 // hands them back through text.
-QString matchClause(const QString& column, const QVariant& original, QVariantList& binds) {
-    const QString c = quoteIdent(column);
+QString matchClause(const QString& c, const QVariant& original, QVariantList& binds) {
     if (original.isNull()) return c + QStringLiteral(" IS NULL");
     if (original.typeId() == QMetaType::Double) {
         binds << original;
@@ -193,7 +186,7 @@ void Recordset::Update() {
         QVariantList binds;
         for (int i = 0; i < columns_.size(); ++i) {
             if (row.values[static_cast<size_t>(i)].isNull()) continue;
-            cols << quoteIdent(columns_[i]);
+            cols << db_->dialect().identifier(columns_[i]);
             marks << QStringLiteral("?");
             binds << row.values[static_cast<size_t>(i)];
         }
@@ -211,7 +204,7 @@ void Recordset::Update() {
         const auto& now = row.values[static_cast<size_t>(i)];
         const auto& was = row.original[static_cast<size_t>(i)];
         if (now == was && now.isNull() == was.isNull()) continue;
-        sets << quoteIdent(columns_[i]) + QStringLiteral(" = ?");
+        sets << db_->dialect().identifier(columns_[i]) + QStringLiteral(" = ?");
         binds << now;
         changed << columns_[i];
     }
@@ -221,7 +214,7 @@ void Recordset::Update() {
     for (const QString& c : changed)
         if (!matchCols.contains(c, Qt::CaseInsensitive)) matchCols << c;
     for (const QString& c : matchCols)
-        where << matchClause(c, row.original[static_cast<size_t>(columnIndex(c))], binds);
+        where << matchClause(db_->dialect().identifier(c), row.original[static_cast<size_t>(columnIndex(c))], binds);
     const int n = db_->exec(
         QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table_, sets.join(','), where.join(QStringLiteral(" AND "))),
         binds);
@@ -236,7 +229,7 @@ void Recordset::Delete() {
         QStringList where;
         QVariantList binds;
         for (const QString& c : keyColumns())
-            where << matchClause(c, row.original[static_cast<size_t>(columnIndex(c))], binds);
+            where << matchClause(db_->dialect().identifier(c), row.original[static_cast<size_t>(columnIndex(c))], binds);
         const int n = db_->exec(
             QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_, where.join(QStringLiteral(" AND "))), binds);
         if (n == 0) throw ConflictError(table_);

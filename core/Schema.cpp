@@ -67,7 +67,7 @@ void upgradeSchema(AddUPDate& db, SchemaSet set) {
             throw DbError(QStringLiteral("53"), QStringLiteral("Schema script not found: %1").arg(script));
         const QString text = QString::fromUtf8(f.readAll());
         Transaction tx(db);
-        for (const QString& statement : splitSqlScript(text)) db.exec(statement);
+        for (const QString& statement : splitSqlScript(text)) db.exec(db.dialect().schemaStatement(statement));
         db.exec(QStringLiteral("DELETE FROM schema_version"));
         db.exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"), {number});
         tx.commit();
@@ -85,6 +85,14 @@ public:
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
 };
 }  // namespace
+
+int upgradeDataSource(const QString& dsn, SchemaSet set) {
+    ThrowingPrompt prompt;
+    AddUPDate db(ProgramFolder(QDir::currentPath()), prompt, AddUPDate::Variant::Reduced, dsn);
+    db.setSchemaSet(set);
+    db.Connect();
+    return schemaVersion(db);
+}
 
 void createDatabaseFile(const QString& path, SchemaSet set) {
     QDir().mkpath(QFileInfo(path).absolutePath());

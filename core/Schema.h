@@ -23,6 +23,10 @@ int schemaVersion(AddUPDate& db);
 // Runs every script newer than the database's version, each in one transaction.
 void upgradeSchema(AddUPDate& db, SchemaSet set);
 
+// Creates (or upgrades) the schema of the database a registered data source names (a server's
+// empty database or an installed one) with the scripts of the set; returns the version it records.
+int upgradeDataSource(const QString& dsn, SchemaSet set);
+
 // Creates (or upgrades) the SQLite database file at path with the scripts of the set.
 // Opens the file through the ODBC driver directly, without a registered data source.
 void createDatabaseFile(const QString& path, SchemaSet set);

@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-odbc qt6-qpa-plugins
   unixodbc-dev odbcinst unixodbc libsqliteodbc sqlite3
+  postgresql postgresql-client odbc-postgresql
   liborcus-dev libgsf-1-dev libssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils python3 python3-xlwt

@@ -1,6 +1,11 @@
 #pragma once
 // A temporary program folder with a fresh database, reached through the real ODBC path.
 //
+// When the test runs against the private PostgreSQL server (the environment names it:
+// PAYMENTS_TEST_PG_HOST, the server's socket folder, and PAYMENTS_TEST_PG_PORT), the data source
+// duriroviv is registered for a fresh database of its own on that server instead; the folder
+// keeps its database files (the second database stays a file).
+//
 // The test main points ODBCINI at a private file, so no test touches the user's own data sources.
 // Each TempProgram removes any earlier registration of the data sources, writes ODBC.txt ("Y"),
 // and creates DBase/CustomerSal.db and DBase/CustomerSal2.db from the migration scripts; connect()
@@ -23,6 +28,11 @@ public:
     TempProgram(const TempProgram&) = delete;
     TempProgram& operator=(const TempProgram&) = delete;
 
+    // Whether tests of this process run against the PostgreSQL server.
+    static bool onServer();
+    // The server database of this folder (empty on the embedded engine).
+    const QString& serverDatabase() const { return serverDatabase_; }
+
     const ProgramFolder& folder() const { return folder_; }
     QString path(const QString& relative) const { return folder_.file(relative); }
     ScriptedPrompt& prompt() { return prompt_; }
@@ -37,6 +47,13 @@ private:
     ProgramFolder folder_;
     ScriptedPrompt prompt_;
     std::unique_ptr<AddUPDate> db_;
+    QString serverDatabase_;
 };
+
+// Runs one statement on the test server's maintenance database as its superuser (creating and
+// dropping test databases); a failure fails the test.
+void serverAdmin(const QString& sql);
+// The server registration for one of its databases.
+ServerSource testServer(const QString& database);
 
 }  // namespace payments::testing

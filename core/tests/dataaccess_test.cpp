@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -18,7 +19,14 @@ TEST(Connect, RegistersTheDataSourceAndOpensTheSeededDatabase) {
     AddUPDate& db = p.db();
     ASSERT_TRUE(db.isOpen());
     EXPECT_TRUE(p.prompt().shown().empty());
-    EXPECT_EQ(QDir::cleanPath(AddUPDate::registeredPath(kDataSource)), p.folder().databaseFile());
+    if (TempProgram::onServer()) {
+        // The marker file's registration left the server registration as it was.
+        EXPECT_TRUE(isServerDataSource(kDataSource));
+        EXPECT_TRUE(db.dialect().isServer());
+    } else {
+        EXPECT_EQ(QDir::cleanPath(AddUPDate::registeredPath(kDataSource)), p.folder().databaseFile());
+        EXPECT_FALSE(db.dialect().isServer());
+    }
     EXPECT_EQ(QDir::cleanPath(AddUPDate::registeredPath(kDataSource2)), p.folder().secondDatabaseFile());
     auto rs = db.rsOpen(QStringLiteral("SELECT * FROM tbl_Bank WHERE BankCode='7913'"), "3", "3");
     ASSERT_TRUE(rs);
@@ -29,6 +37,7 @@ TEST(Connect, RegistersTheDataSourceAndOpensTheSeededDatabase) {
 
 // The marker file decides whether Connect registers the data source: only a last line of exactly "Y".
 TEST(Connect, MarkerFileCases) {
+    if (TempProgram::onServer()) GTEST_SKIP() << "registration of the database file";
     struct Case {
         const char* content;
         bool registers;
@@ -54,6 +63,7 @@ TEST(Connect, MarkerFileCases) {
 }
 
 TEST(Connect, MissingMarkerFileIsReportedAndLeavesNoConnection) {
+    if (TempProgram::onServer()) GTEST_SKIP() << "registration of the database file";
     TempProgram p;
     QFile::remove(p.path(QStringLiteral("ODBC.txt")));
     AddUPDate db(p.folder(), p.prompt());
@@ -67,6 +77,7 @@ TEST(Connect, MissingMarkerFileIsReportedAndLeavesNoConnection) {
 }
 
 TEST(MakeDSN, AnExistingRegistrationIsNotRepeatedAndAMissingFileIsReported) {
+    if (TempProgram::onServer()) GTEST_SKIP() << "registration of the database file";
     TempProgram p;
     AddUPDate db(p.folder(), p.prompt());
     writeDataSource(kDataSource, QStringLiteral("/elsewhere/Other.db"));
@@ -79,6 +90,111 @@ TEST(MakeDSN, AnExistingRegistrationIsNotRepeatedAndAMissingFileIsReported) {
     db.MakeDSN(kDataSource, kOdbcDriver, p.path(QStringLiteral("DBase/Missing.db")), DsnRequest::Add);
     EXPECT_EQ(p.prompt().last(), QStringLiteral("Database file doesn't exist!"));
     EXPECT_TRUE(AddUPDate::registeredPath(kDataSource).isEmpty());
+}
+
+// A workstation pointed at a server keeps its registration: the marker file's "Y" registers the
+// database file only where the data source names nothing yet, and the program's password is not
+// passed to a server (the driver reads the user's own password file).
+TEST(MakeDSN, AServerRegistrationIsLeftAlone) {
+    TempProgram p;
+    ServerSource server;
+    server.host = QStringLiteral("db.example.invalid");
+    server.port = 5433;
+    server.database = QStringLiteral("payments");
+    server.user = QStringLiteral("clerk");
+    server.sslmode = QStringLiteral("require");
+    writeServerDataSource(kDataSource, server);
+    AddUPDate db(p.folder(), p.prompt());
+    db.MakeDSN(kDataSource, kOdbcDriver, p.folder().databaseFile(), DsnRequest::Add);
+    EXPECT_TRUE(isServerDataSource(kDataSource));
+    EXPECT_TRUE(AddUPDate::isRegistered(kDataSource));
+    EXPECT_TRUE(AddUPDate::registeredPath(kDataSource).isEmpty());
+
+    // Registering the file again (as the program folder's own setup does) replaces every key.
+    writeDataSource(kDataSource, p.folder().databaseFile());
+    EXPECT_FALSE(isServerDataSource(kDataSource));
+    EXPECT_EQ(QDir::cleanPath(AddUPDate::registeredPath(kDataSource)), p.folder().databaseFile());
+
+    // A registration that lacks what a server needs is refused, not written half.
+    for (auto broken : {&ServerSource::host, &ServerSource::database, &ServerSource::user}) {
+        ServerSource s = server;
+        s.*broken = QStringLiteral(" ");
+        EXPECT_THROW(writeServerDataSource(QStringLiteral("payments-broken"), s), std::invalid_argument);
+    }
+    ServerSource badMode = server;
+    badMode.sslmode = QStringLiteral("required");
+    EXPECT_THROW(writeServerDataSource(QStringLiteral("payments-broken"), badMode), std::invalid_argument);
+    ServerSource badPort = server;
+    badPort.port = 70000;
+    EXPECT_THROW(writeServerDataSource(QStringLiteral("payments-broken"), badPort), std::invalid_argument);
+    EXPECT_FALSE(AddUPDate::isRegistered(QStringLiteral("payments-broken")));
+}
+
+TEST(Dialect, KnowsTheEnginesByTheirDbmsNamesAndRefusesOthers) {
+    EXPECT_FALSE(SqlDialect::forDbmsName(QStringLiteral("SQLite")).isServer());
+    EXPECT_TRUE(SqlDialect::forDbmsName(QStringLiteral("PostgreSQL")).isServer());
+    EXPECT_THROW(SqlDialect::forDbmsName(QStringLiteral("Oracle")), DbError);
+    EXPECT_THROW(SqlDialect::forDbmsName(QString()), DbError);
+    // On the server a REAL column (4 bytes there) is declared 8 bytes wide; rows pass unchanged.
+    const SqlDialect server = SqlDialect::forDbmsName(QStringLiteral("PostgreSQL"));
+    EXPECT_EQ(server.schemaStatement(QStringLiteral("CREATE TABLE t (Amount REAL NOT NULL, Realm TEXT)")),
+              QStringLiteral("CREATE TABLE t (Amount DOUBLE PRECISION NOT NULL, Realm TEXT)"));
+    EXPECT_EQ(server.schemaStatement(QStringLiteral("INSERT INTO t (Realm) VALUES ('REAL')")),
+              QStringLiteral("INSERT INTO t (Realm) VALUES ('REAL')"));
+    const SqlDialect embedded = SqlDialect::forDbmsName(QStringLiteral("SQLite"));
+    EXPECT_EQ(embedded.schemaStatement(QStringLiteral("CREATE TABLE t (Amount REAL)")),
+              QStringLiteral("CREATE TABLE t (Amount REAL)"));
+}
+
+// Amounts keep every digit up to the largest one the program carries, on either engine.
+TEST(Schema, AmountColumnsKeepFifteenSignificantDigits) {
+    TempProgram p(false);
+    AddUPDate& db = p.db();
+    db.exec(QStringLiteral("INSERT INTO tbl_Transaction (RecNo, Amount) VALUES (?, ?)"), {1, 9999999999999.99});
+    db.exec(QStringLiteral("INSERT INTO tbl_Customer (TeacherCode, Amount) VALUES (?, ?)"),
+            {QStringLiteral("A1"), 1234567890123.45});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Amount FROM tbl_Transaction WHERE RecNo = 1")).toDouble(),
+              9999999999999.99);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Amount FROM tbl_Customer WHERE TeacherCode = 'A1'")).toDouble(),
+              1234567890123.45);
+}
+
+// Setting up a server: the same numbered scripts create the schema in an empty server database and
+// record it in schema_version; running the setup again changes nothing. A server that cannot be
+// reached gives one clear message and no connection, and the program can try again.
+TEST(ServerSetup, CreatesTheSchemaOnAnEmptyDatabaseAndReportsAServerItCannotReach) {
+    if (!TempProgram::onServer()) GTEST_SKIP() << "needs the test server";
+    using payments::testing::serverAdmin;
+    using payments::testing::testServer;
+    const QString database = QStringLiteral("payments_setup_%1").arg(QCoreApplication::applicationPid());
+    serverAdmin(QStringLiteral("CREATE DATABASE %1").arg(database));
+    const QString dsn = QStringLiteral("payments-setup");
+    writeServerDataSource(dsn, testServer(database));
+    EXPECT_EQ(upgradeDataSource(dsn, SchemaSet::Main), latestSchemaVersion(SchemaSet::Main));
+    EXPECT_EQ(upgradeDataSource(dsn, SchemaSet::Main), latestSchemaVersion(SchemaSet::Main));
+    {
+        payments::testing::ScriptedPrompt prompt;
+        AddUPDate db(ProgramFolder(QDir::tempPath()), prompt, AddUPDate::Variant::Reduced, dsn);
+        db.Connect();
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM schema_version")).toInt(), 1);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM LevelName")).toInt(), 5);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TBL_DC_INPUT_DATA")).toInt(), 88);
+    }
+    removeDataSource(dsn);
+    serverAdmin(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database));
+
+    TempProgram p;
+    ServerSource down = testServer(p.serverDatabase());
+    down.port = 1;  // no server listens there
+    writeServerDataSource(kDataSource, down);
+    AddUPDate db(p.folder(), p.prompt());
+    EXPECT_FALSE(db.Connect());
+    EXPECT_FALSE(db.isOpen());
+    ASSERT_EQ(p.prompt().shown().size(), 1u);
+    EXPECT_TRUE(p.prompt().last().startsWith(QStringLiteral("Error "))) << p.prompt().last().toStdString();
+    // The server is back: the same object connects.
+    writeServerDataSource(kDataSource, testServer(p.serverDatabase()));
+    EXPECT_TRUE(db.Connect()) << p.prompt().last().toStdString();
 }
 
 TEST(MakeFolder, WithAndWithoutTrailingSeparator) {
@@ -322,9 +438,11 @@ TEST(Schema, HoldsEveryTableAndColumnTheProgramUses) {
     };
     TempProgram p;
     auto check = [](AddUPDate& db, const Table& t) {
-        auto rs = db.query(QStringLiteral("SELECT * FROM \"%1\" WHERE 1=0").arg(QLatin1String(t.name)));
+        auto rs = db.query(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(db.dialect().identifier(QLatin1String(t.name))));
         for (const QString& c : QString::fromLatin1(t.columns).split(QLatin1Char(' ')))
-            EXPECT_TRUE(rs->columns().contains(c)) << t.name << "." << c.toStdString();
+            // The server folds unquoted names to lower case; the embedded database keeps them as written.
+            EXPECT_TRUE(rs->columns().contains(c, db.dialect().isServer() ? Qt::CaseInsensitive : Qt::CaseSensitive))
+                << t.name << "." << c.toStdString();
     };
     for (const auto& t : mainTables) check(p.db(), t);
     AddUPDate second(p.folder(), p.prompt(), AddUPDate::Variant::Reduced, kDataSource2);
@@ -342,6 +460,7 @@ TEST(Schema, HoldsEveryTableAndColumnTheProgramUses) {
 // A registration whose database file has gone (a moved or deleted program folder) must not open a
 // new, empty database in its place: Connect reports the failure and creates nothing.
 TEST(Connect, ARegisteredDatabaseThatIsGoneIsReportedNotRecreated) {
+    if (TempProgram::onServer()) GTEST_SKIP() << "registration of the database file";
     TempProgram p;
     const QString gone = p.path(QStringLiteral("DBase/Moved.db"));
     writeDataSource(kDataSource, gone);

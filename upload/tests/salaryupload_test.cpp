@@ -217,6 +217,8 @@ TEST(TextUpload, ABadLayoutIsInvalidParameters) {
     for (const char* update : {"UPDATE tbl_CustomerParameter SET CodeStart = 0",
                                "UPDATE tbl_CustomerParameter SET AmountLength = NULL",
                                "UPDATE tbl_CustomerParameter SET AmountStart = 'x'", "DELETE FROM tbl_CustomerParameter"}) {
+        // A server refuses a text in an integer column, so only the embedded file can hold one.
+        if (TempProgram::onServer() && QByteArray(update).contains("'x'")) continue;
         TempProgram p;
         AddUPDate& db = p.db();
         db.exec(QString::fromLatin1(update));
