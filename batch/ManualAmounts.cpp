@@ -99,11 +99,12 @@ namespace {
 constexpr size_t kRowsPerStatement = 100;
 
 QString updateAmountsStatement(size_t rows) {
-    // UPDATE ... SET Amount = CASE TeacherCode WHEN ? THEN ? ... END WHERE TeacherCode IN (?, ...)
+    // UPDATE ... SET Amount = CASE TeacherCode WHEN ? THEN ? ... END WHERE TeacherCode IN (?, ...);
+    // the amount is cast because a server types a CASE's parameters from nothing but the text.
     QString cases;
     QStringList marks;
     for (size_t i = 0; i < rows; ++i) {
-        cases += QStringLiteral(" WHEN ? THEN ?");
+        cases += QStringLiteral(" WHEN ? THEN CAST(? AS DOUBLE PRECISION)");
         marks << QStringLiteral("?");
     }
     return QStringLiteral("UPDATE tbl_Customer SET Amount = CASE TeacherCode%1 END WHERE TeacherCode IN (%2)")
