@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QTextStream>
 
+#include "core/PrivateFiles.h"
 #include "core/Clock.h"
 #include "core/Cursor.h"
 #include "core/DbError.h"
@@ -262,6 +263,7 @@ void writeDataSource(const QString& dsn, const QString& dbFile, bool allowCreate
     SQLWritePrivateProfileString(name.constData(), "Timeout", "5000", "odbc.ini");
     SQLWritePrivateProfileString(name.constData(), "NoCreat", allowCreate ? "0" : "1", "odbc.ini");
     SQLSetConfigMode(ODBC_BOTH_DSN);
+    makeOwnerOnly(odbcUserFile());
 }
 
 void removeDataSource(const QString& dsn) {
@@ -295,7 +297,9 @@ bool AddUPDate::MakeFolder(const QString& path) {
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (p.isEmpty()) return false;
     if (!QDir().mkpath(p)) return false;
-    return QFileInfo(p).isDir();
+    if (!QFileInfo(p).isDir()) return false;
+    makeOwnerOnly(p);
+    return true;
 }
 
 Transaction::Transaction(AddUPDate& db) : db_(db.database()) {

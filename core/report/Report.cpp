@@ -16,6 +16,7 @@
 #include "core/AddUPDate.h"
 #include "core/Clock.h"
 #include "core/DbError.h"
+#include "core/PrivateFiles.h"
 #include "core/Prompt.h"
 #include "core/Recordset.h"
 #include "core/report/ReportRenderer.h"
@@ -136,7 +137,10 @@ QString Report::writePdf(const RenderedReport& report, const QString& path) {
         writer.setResolution(300);
         writer.setTitle(report.title);
         writer.setCreator(QStringLiteral("payments"));
-        if (paintReport(report, writer)) return path;
+        if (paintReport(report, writer)) {
+            makeOwnerOnly(path);  // a dispatch summary prints the code that deciphers the file
+            return path;
+        }
     }
     QFile::remove(path);  // never leave a half-written file behind
     throw ReportError(QStringLiteral("The report could not be written to %1.").arg(QDir::toNativeSeparators(path)));

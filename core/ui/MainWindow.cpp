@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include "core/AddUPDate.h"
+#include "core/PrivateFiles.h"
 #include "core/Prompt.h"
 #include "core/RunState.h"
 #include "core/ui/Artwork.h"
@@ -160,6 +161,7 @@ FormLogin* MainWindow::loginWindow() const { return login_; }
 void MainWindow::formLoad() {
     RunState& state = runState();
     try {
+        tightenPrivateFiles(folder_);
         db_ = std::make_unique<AddUPDate>(folder_, prompt_);
         state.DBObject = db_.get();
         db_->Connect();  // reports its own failure
