@@ -39,7 +39,7 @@ void appendTemplateBatchRows(AddUPDate& db, const ChosenTemplate& chosen, const 
                         BatchRow r;
                         r.Type = kBatchTemplate;
                         r.DC = QStringLiteral("C");
-                        r.amount = toCents(rs.number(4));
+                        r.amount = storedAmount(rs.number(4));
                         r.TransPerticular = rs.text(0).left(20);
                         r.BankTransPerticular = chosen.name;
                         r.BankCode = rs.text(1);

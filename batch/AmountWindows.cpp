@@ -177,17 +177,14 @@ void FormAddSpAmount::build() {
     MSGrid1_->installEventFilter(this);
     layout->addWidget(MSGrid1_, 1);
 
-    Label1_ = new QLabel(this);
-    Label1_->setObjectName(QStringLiteral("Label1"));
+    Label1_ = valueLabel(QStringLiteral("Label1"), this);
     Label1_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label1_->setMinimumWidth(140);
     QFont bold = Label1_->font();
     bold.setBold(true);
     Label1_->setFont(bold);
     Label1_->setFrameShape(QFrame::StyledPanel);
-    Label1_->setAccessibleName(QStringLiteral("Total Amount"));
-    auto* totalCaptionLabel = new QLabel(QStringLiteral("Total Amount"), this);
-    totalCaptionLabel->setBuddy(Label1_);
+    auto* totalCaptionLabel = captionFor(QStringLiteral("Total Amount"), Label1_, this);
 
     CommandSave_ = namedButton(QStringLiteral("CommandSave"), QStringLiteral("&Save"), this);
     cmdClear_ = namedButton(QStringLiteral("cmdClear"), QStringLiteral("&Clear Amounts"), this);
@@ -238,7 +235,7 @@ void FormAddSpAmount::loadGrid() {
     f.setBold(true);
     total->setFont(f);
     MSGrid1_->setItem(n, kAmountColumn, total);
-    Label1_->setText(formatAmount(amounts_.total()));
+    showValue(Label1_, formatAmount(amounts_.total()));
     lastRow_ = 0;
     MSGrid1_->setCurrentCell(0, kAmountColumn);
 }
@@ -265,7 +262,8 @@ void FormAddSpAmount::amountTyped(int row, long long cents) { amounts_.setAmount
 void FormAddSpAmount::amountRefused(int row, const QString& typed) {
     if (row < 0 || row >= static_cast<int>(amounts_.rows().size())) return;
     const QString kept = formatAmount(amounts_.rows()[static_cast<size_t>(row)].amount);
-    prompt_->critical(QStringLiteral("Invalid Amount\n\n\"%1\" is not an amount. The amount stays %2.").arg(typed, kept));
+    prompt_->critical(QStringLiteral("Invalid Amount\n\n\"%1\" is not an amount from 0.00 to %2. The amount stays %3.")
+                          .arg(typed, formatAmount(kMaxAmount), kept));
     if (QTableWidgetItem* item = MSGrid1_->item(row, kAmountColumn)) item->setText(kept);
 }
 

@@ -38,7 +38,7 @@ void Authorisation::load(Progress& progress) {
                      QStringLiteral("tbl_Transaction"), QStringLiteral("Type = ? OR Type = ?"), types,
                      QStringLiteral("RecNo"), [&](const Cursor& rs) {
                          progress.step(++read);
-                         const Cents amount = toCents(rs.number(4));
+                         const Cents amount = storedAmount(rs.number(4));
                          if (amount == 0) return true;
                          AuthorisationRow r;
                          r.RecNo = rs.integer(0);
@@ -145,7 +145,7 @@ long long Authorisation::store(Progress& progress) {
         progress.finish();
         progress.start(QStringLiteral("Checking the stored authorisations"), total);
         size_t next = 0;
-        db_.forEachByKey(QStringLiteral("RecNo, Type, AccountNumber, ROUND(Amount * 100)"),
+        db_.forEachByKey(QStringLiteral("RecNo, Type, AccountNumber, Amount"),
                          QStringLiteral("tbl_Transaction"), QStringLiteral("RecNo >= ? AND RecNo <= ?"),
                          {listed.front()->RecNo, listed.back()->RecNo}, QStringLiteral("RecNo"),
                          [&](const Cursor& now) {
@@ -154,9 +154,10 @@ long long Authorisation::store(Progress& progress) {
                              if (recNo < r.RecNo) return true;   // a row that was not listed
                              if (recNo > r.RecNo) return false;  // the listed row is gone
                              const QVariant type = now.value(1);
-                             const QVariant cents = now.value(3);
+                             // The amount compared as it was read: by the one conversion to cents.
+                             const QVariant amount = now.value(3);
                              if (type.isNull() || type.toString() != r.type || now.text(2) != r.storedAccountNumber ||
-                                 cents.isNull() || cents.toDouble() != static_cast<double>(r.amount))
+                                 amount.isNull() || centsOfNumber(amount.toDouble()) != r.amount)
                                  return false;
                              progress.step(static_cast<long long>(++next));
                              return next < listed.size();

@@ -131,7 +131,11 @@ void forEachBatchRow(AddUPDate& db, const QStringList& types, const std::functio
             const QString dest = rows.text(3);
             r.DestinationAccount = (!dest.isEmpty() && dest != QLatin1String(" ")) ? cipher.decipher(dest) : QString();
             r.DC = rows.text(4);
-            r.amount = toCents(rows.number(5));
+            try {
+                r.amount = storedAmount(rows.number(5));
+            } catch (const DbError& e) {
+                throw DbError(e.number(), e.description() + QStringLiteral(" (payment record %1)").arg(r.RecNo));
+            }
             r.BankCode = rows.text(6);
             r.BranchCode = rows.text(7);
             r.TransPerticular = rows.text(8);

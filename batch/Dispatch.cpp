@@ -125,25 +125,27 @@ QString commisionText(double commision) {
 CommissionRates commissionRates(double commision) {
     const QStringList parts = commisionText(commision).split(QStringLiteral("99"));
     CommissionRates r;
-    bool okHome = false, okInter = true;
+    std::optional<Decimal> home, interbank;
     if (parts.size() == 1) {
-        r.home = parts[0].toDouble(&okHome);
-        r.interbank = 10;
+        home = parseDecimal(parts[0]);
+        interbank = Decimal{10, 0};
     } else if (parts.size() == 3) {
-        r.home = parts[0].toDouble(&okHome);
-        r.interbank = parts[1].toDouble(&okInter);
+        home = parseDecimal(parts[0]);
+        interbank = parseDecimal(parts[1]);
     }
-    r.readable = okHome && okInter;
-    if (!r.readable) r.home = r.interbank = 0;
+    r.readable = home && interbank;
+    if (r.readable) {
+        r.home = *home;
+        r.interbank = *interbank;
+    }
     return r;
 }
 
 std::optional<Cents> commissionFor(long long payments, long long interbank, const CommissionRates& rates) {
     if (payments < kFlatCommissionBelow) return kFlatCommission;
     if (!rates.readable) return std::nullopt;
-    const double amount =
-        static_cast<double>(payments - interbank) * rates.home + static_cast<double>(interbank) * rates.interbank;
-    return std::llround(amount * 100.0);
+    // Exact decimal arithmetic: 999 x 1.005 is 1003.995, which is 1004.00.
+    return centsOfProducts({{payments - interbank, rates.home}, {interbank, rates.interbank}});
 }
 
 QString fileStem(const QString& originatCustomer) {
@@ -277,6 +279,8 @@ DispatchOutcome Dispatch::Salary(const DispatchOptions& options) {
         });
         view.commit();
         if (refusal) return refuse(*refusal);
+        // A file without a payment would only debit the commission.
+        if (out.payments == 0) return refuse(kMsgNothingToDispatch);
 
         // 5. The commission, and the closing blocks' fields.
         const CommissionRates rates = commissionRates(commision);

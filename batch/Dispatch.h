@@ -40,8 +40,8 @@ std::array<QString, 3> Selection(bool slipFormat, bool manual, bool special);
 // interbank rate (the third part, normally empty, is ignored). Anything else is unreadable.
 struct CommissionRates {
     bool readable = false;
-    double home = 0;
-    double interbank = 0;
+    Decimal home;
+    Decimal interbank;
 };
 // The decimal text of a Commision value (up to 15 significant digits, no exponent):
 // 7.5991299 -> "7.5991299", 750 -> "750".
@@ -53,7 +53,8 @@ inline constexpr long long kFlatCommissionBelow = 100;
 inline constexpr Cents kFlatCommission = 75000;
 
 // The commission for a file: 750.00 below 100 payments, else (payments - interbank) x home rate +
-// interbank x interbank rate, rounded to cents. Nothing when the rates are needed and unreadable.
+// interbank x interbank rate, computed exactly and rounded half away from zero to cents. Nothing
+// when the rates are needed and unreadable.
 std::optional<Cents> commissionFor(long long payments, long long interbank, const CommissionRates& rates);
 
 // The file stem: the customer name up to its first blank after the first character, with every
@@ -121,6 +122,11 @@ private:
     ReportPrinter printer_;
     QWidget* window_ = nullptr;
 };
+
+// The refusal of a dispatch that would hold no payment.
+inline const QString kMsgNothingToDispatch = QStringLiteral(
+    "Nothing to dispatch: no authorised payment above zero among the chosen batch types. Tick a batch type, or "
+    "authorise payments first.");
 
 // The summary template and its parameter names, in order.
 inline const QString kDispatchSummary = QStringLiteral("\\SlaryDownRepo.rpt");

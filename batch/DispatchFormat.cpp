@@ -87,10 +87,13 @@ QString amountText(Cents cents) {
 }
 
 std::optional<Cents> readAmount(const QString& field) {
-    static const QRegularExpression re(QStringLiteral(R"(^-?\d*\.\d\d$)"));
-    const QString t = field.trimmed();
-    if (!re.match(t).hasMatch()) return std::nullopt;
-    return parseAmount(t);
+    // A field is 17 characters, so its digits (16 at most) always fit in cents; a total may be
+    // longer than an amount the program takes in.
+    static const QRegularExpression re(QStringLiteral(R"(^(-?)(\d*)\.(\d\d)$)"));
+    const auto m = re.match(field.trimmed());
+    if (!m.hasMatch() || m.captured(2).size() > kAmountLength - 3) return std::nullopt;
+    const Cents cents = m.captured(2).toLongLong() * 100 + m.captured(3).toLongLong();
+    return m.captured(1).isEmpty() ? cents : -cents;
 }
 
 bool printable(const QString& text) {
@@ -98,6 +101,8 @@ bool printable(const QString& text) {
         if (c.unicode() < 32 || c.unicode() > 126) return false;
     return true;
 }
+
+bool validDC(const QString& dc) { return dc == QLatin1String("C") || dc == QLatin1String("D"); }
 
 QString headerBlock(const QString& fileCode, const QString& customer) {
     QString block(kBlockLength, kBlank);
@@ -111,7 +116,10 @@ QString headerBlock(const QString& fileCode, const QString& customer) {
 QString paymentBlock(const Payment& p) {
     QString block(kBlockLength, kBlank);
     put(block, 1, exact(p.account, kAccountLength, QStringLiteral("The account number")));
-    put(block, 17, exact(p.dc, 1, QStringLiteral("The D/C indicator")));
+    if (!validDC(p.dc)) throw FormatError(QStringLiteral("the D/C indicator %1 is neither C nor D").arg(quoted(p.dc)));
+    put(block, 17, p.dc);
+    // A payment never lowers the total debit.
+    if (p.amount < 0) throw FormatError(QStringLiteral("the amount %1 is negative").arg(amountText(p.amount)));
     put(block, 18, amountField(p.amount, QStringLiteral("The amount")));
     if (p.interbank) {
         put(block, 48, exact(p.slipTransCode, 2, QStringLiteral("The slip transaction code")));
@@ -168,8 +176,11 @@ Payment parsePayment(const QString& block) {
     if (blank(p.account)) throw FormatError(QStringLiteral("the account number (positions 1-12) is blank"));
     requireBlank(block, 13, 4, QStringLiteral("after the account"));
     p.dc = at(block, 17, 1);
-    if (blank(p.dc)) throw FormatError(QStringLiteral("the D/C indicator (position 17) is blank"));
+    if (!validDC(p.dc))
+        throw FormatError(QStringLiteral("the D/C indicator (position 17) is %1, neither C nor D").arg(quoted(p.dc)));
     p.amount = parseAmountField(block, QStringLiteral("amount"));
+    if (p.amount < 0)
+        throw FormatError(QStringLiteral("the amount (positions 18-34) %1 is negative").arg(amountText(p.amount)));
     requireBlank(block, 35, 10, QStringLiteral("after the amount"));
     p.interbank = !blank(at(block, 45, 12));
     if (p.interbank) {

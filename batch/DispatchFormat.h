@@ -62,6 +62,8 @@ std::optional<Cents> readAmount(const QString& field);
 
 // Whether every character is one a dispatch file carries (codes 32 to 126).
 bool printable(const QString& text);
+// The D/C indicator of a payment: "C" (credit) or "D" (debit), nothing else.
+bool validDC(const QString& dc);
 
 // One payment block's fields. Fixed-width fields must have their width: account numbers 12,
 // D/C 1, transaction code 2, bank code 4, branch code 3; particulars up to 20 characters.

@@ -29,7 +29,7 @@ void ManualAmounts::load(const QString& templateCode) {
         r.accountNo = rs->text(QStringLiteral("AccountNo"));
         r.bankName = rs->text(QStringLiteral("BankName"));
         r.branchName = rs->text(QStringLiteral("BranchName"));
-        r.amount = toCents(rs->number(QStringLiteral("Amount")));
+        r.amount = storedAmount(rs->number(QStringLiteral("Amount")));
         total_ += r.amount;
         rows_.push_back(std::move(r));
     }
@@ -39,7 +39,7 @@ void ManualAmounts::load(const QString& templateCode) {
 
 std::optional<Cents> ManualAmounts::readTyped(const QString& typed) {
     if (typed.trimmed().isEmpty()) return Cents{0};
-    return parseAmount(typed);
+    return paymentAmount(typed);
 }
 
 bool ManualAmounts::setTyped(int row, const QString& typed) {

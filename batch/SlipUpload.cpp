@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QStringDecoder>
 #include <cmath>
 
 #include "batch/BatchTable.h"
@@ -12,6 +11,7 @@
 #include "core/DbError.h"
 #include "core/Progress.h"
 #include "core/Prompt.h"
+#include "core/TextFile.h"
 #include "core/xls/Workbook.h"
 
 namespace payments {
@@ -24,12 +24,16 @@ struct Failure {
     QString where;
 };
 
-int intOf(const Recordset& rs, const char* column) { return static_cast<int>(rs.integer(QLatin1String(column))); }
+// What a refusal calls each field of a text line.
+constexpr const char* kAccountField = "account number field";
+constexpr const char* kDCField = "D/C indicator field";
+constexpr const char* kAmountField = "amount field";
+constexpr const char* kBankField = "bank code field";
+constexpr const char* kBranchField = "branch code field";
+constexpr const char* kHomeParticularsField = "particulars field (home bank)";
+constexpr const char* kSlipParticularsField = "particulars field (other banks)";
 
-QString cut(const QString& line, const SlipLayout::Field& f) {
-    if (f.start < 1 || f.length < 1) return QString();
-    return line.mid(f.start - 1, f.length);
-}
+int intOf(const Recordset& rs, const char* column) { return static_cast<int>(rs.integer(QLatin1String(column))); }
 
 QString withoutBlanks(QString text) {
     text.remove(QLatin1Char(' '));
@@ -52,6 +56,11 @@ QString cellText(const QVariant& v) {
         return QString::number(d, 'g', 15);
     }
     return v.toString().trimmed();
+}
+
+// "Without Decimal Place": the file carries cents.
+AmountUnit unitOf(DecimalPlaces decimals) {
+    return decimals == DecimalPlaces::With ? AmountUnit::Currency : AmountUnit::Cent;
 }
 
 bool numericCell(const QVariant& v) { return v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double; }
@@ -88,37 +97,44 @@ std::optional<SlipLayout> readSlipLayout(AddUPDate& db) {
     return l;
 }
 
-SlipFields cutSlipLine(const QString& line, const SlipLayout& l, const QString& perticular) {
+std::vector<TextField> slipTextFields(const SlipLayout& l) {
+    const std::pair<const SlipLayout::Field*, const char*> all[] = {
+        {&l.account, kAccountField},
+        {&l.dc, kDCField},
+        {&l.amount, kAmountField},
+        {&l.bank, kBankField},
+        {&l.branch, kBranchField},
+        {&l.homeParticulars, kHomeParticularsField},
+        {&l.slipParticulars, kSlipParticularsField},
+    };
+    std::vector<TextField> fields;
+    for (const auto& [f, name] : all)
+        if (f->start >= 1 && f->length >= 1) fields.push_back({f->start, f->length, QLatin1String(name)});
+    return fields;
+}
+
+SlipFields cutSlipLine(const TextFile& file, const TextLine& line, const SlipLayout& l, const QString& perticular) {
+    // Each field read from the line, refused when it holds a control character.
+    const auto cut = [&](const SlipLayout::Field& f, const char* name) {
+        if (f.start < 1 || f.length < 1) return QString();
+        const TextField field{f.start, f.length, QLatin1String(name)};
+        const QString value = file.cut(line, field);
+        refuseControls(line, field, value);
+        return value;
+    };
     SlipFields f;
-    f.account = cut(line, l.account);
-    f.dc = l.dc.start == 0 ? QStringLiteral("C") : cut(line, l.dc);
-    f.amount = cut(line, l.amount);
-    f.bank = l.bank.start == 0 ? kHomeBankCode : cut(line, l.bank);
-    f.branch = cut(line, l.branch);
-    f.homeParticulars = l.homeParticulars.start == 0 ? perticular : cut(line, l.homeParticulars);
-    f.slipParticulars = l.slipParticulars.start == 0 ? l.transPerticula : cut(line, l.slipParticulars);
+    f.account = cut(l.account, kAccountField);
+    f.dc = l.dc.start == 0 ? QStringLiteral("C") : cut(l.dc, kDCField);
+    f.amount = cut(l.amount, kAmountField);
+    f.bank = l.bank.start == 0 ? kHomeBankCode : cut(l.bank, kBankField);
+    f.branch = cut(l.branch, kBranchField);
+    f.homeParticulars = l.homeParticulars.start == 0 ? perticular : cut(l.homeParticulars, kHomeParticularsField);
+    f.slipParticulars = l.slipParticulars.start == 0 ? l.transPerticula : cut(l.slipParticulars, kSlipParticularsField);
     return f;
 }
 
-QStringList slipLines(const QByteArray& content) {
-    // Files come from the customer's own programs: UTF-8 when it is valid, else one character per byte.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString all = utf8(content);
-    if (utf8.hasError()) all = QString::fromLatin1(content);
-    QStringList lines = all.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    for (QString& l : lines)
-        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
-    return lines;
-}
-
 std::optional<Cents> slipAmount(const QString& text, DecimalPlaces decimals) {
-    const auto cents = parseAmount(text);
-    if (!cents) return std::nullopt;
-    if (decimals == DecimalPlaces::With) return cents;
-    // The file carries cents: the value read is divided by 100, rounded half away from zero.
-    const Cents c = *cents;
-    return c >= 0 ? (c + 50) / 100 : -((-c + 50) / 100);
+    return paymentAmount(text, unitOf(decimals));
 }
 
 SlipUpload::SlipUpload(AddUPDate& db, Prompt& prompt, Progress& progress)
@@ -141,20 +157,24 @@ SlipResult SlipUpload::UploadText(const QString& path, const SlipOptions& option
                 (file.error() == QFileDevice::PermissionsError ? kMsgSlipExitAndLogin : kMsgSlipInvalidFileName) +
                     QStringLiteral("\n") + file.errorString(),
                 QString()};
-        const QStringList lines = slipLines(file.readAll());
-        std::vector<Line> out;
-        out.reserve(static_cast<size_t>(lines.size()));
-        long long number = 0;
-        for (const QString& text : lines) {
-            ++number;
-            if (text.trimmed().isEmpty()) continue;
-            Line l;
-            l.number = number;
-            l.fields = cutSlipLine(text, layout, options.perticular);
-            l.amount = slipAmount(l.fields.amount, options.decimals);
-            out.push_back(std::move(l));
+        try {
+            TextFile text(file.readAll());
+            text.settleUnit(slipTextFields(layout));
+            if (!text.hasContent()) throw Failure{kMsgNoPaymentLines, QString()};
+            std::vector<Line> out;
+            out.reserve(text.lines().size());
+            for (const TextLine& t : text.lines()) {
+                if (t.isBlank()) continue;  // no payment on it
+                Line l;
+                l.number = t.number;
+                l.fields = cutSlipLine(text, t, layout, options.perticular);
+                l.amount = slipAmount(l.fields.amount, options.decimals);
+                out.push_back(std::move(l));
+            }
+            return out;
+        } catch (const TextFileError& e) {
+            throw Failure{e.reason(), e.line() > 0 ? QStringLiteral("Line %1 of the file.").arg(e.line()) : QString()};
         }
-        return out;
     });
 }
 
@@ -188,9 +208,7 @@ SlipResult SlipUpload::UploadExcell(const QString& path, const QString& sheetInd
                 const QVariant amount = book.cell(row, layout.amount.start);
                 l.fields.amount = cellText(amount);
                 if (numericCell(amount)) {
-                    const double v = amount.toDouble();
-                    if (std::isfinite(v) && std::fabs(v) < 1e15)
-                        l.amount = options.decimals == DecimalPlaces::With ? toCents(v) : std::llround(v);
+                    l.amount = paymentAmount(amount.toDouble(), unitOf(options.decimals));
                 } else if (amount.typeId() == QMetaType::QString) {
                     l.amount = slipAmount(l.fields.amount, options.decimals);
                 }
@@ -278,8 +296,9 @@ SlipResult SlipUpload::run(bool workbook, const std::function<std::vector<Line>(
             }
             const bool interbank = bank != kHomeBankCode;
 
+            // The bank knows two letters: "C" credits the account, "D" debits it.
             const QString dc = f.dc.trimmed();
-            if (dc.size() != 1 || !dispatch::printable(dc)) throw Failure{kMsgSlipInvalidDC + f.dc, where()};
+            if (!dispatch::validDC(dc)) throw Failure{kMsgSlipInvalidDC + f.dc, where()};
 
             const QString home = f.homeParticulars.trimmed();
             const QString slip = f.slipParticulars.trimmed();

@@ -7,6 +7,10 @@
 // TransPertiKelvaraSt/Len, TransPertiSlipSt/Len). The rows are added to tbl_Transaction as batch
 // type "A", already authorised.
 //
+// The text file is read by the shared reader (core/TextFile.h): any encoding and line end a
+// customer's tool writes, blank lines passed over, a file without payment lines refused, a field
+// holding a control character refused with the line named.
+//
 // An upload runs in two passes:
 //  1. the checking pass reads every line and stops at the first bad one with a message naming it:
 //     an amount that is not a number, an account that is empty, holds anything but digits and
@@ -28,6 +32,9 @@ namespace payments {
 class AddUPDate;
 class Progress;
 class Prompt;
+class TextFile;
+struct TextField;
+struct TextLine;
 
 // Messages of the slip upload.
 inline const QString kMsgSlipInvalidFileName = QStringLiteral("Invalid File name");
@@ -73,17 +80,18 @@ struct SlipFields {
     QString slipParticulars;
 };
 
-// Cuts the fields of one fixed-position line (a field beyond the line's end is shorter or empty)
-// and fills the absent ones: D/C "C", bank "7913", home particulars the chosen template name,
-// other-bank particulars the parameter TransPerticula.
-SlipFields cutSlipLine(const QString& line, const SlipLayout& layout, const QString& perticular);
+// The fields the text upload reads from each line (those the layout places in the file).
+std::vector<TextField> slipTextFields(const SlipLayout& layout);
 
-// Splits file content into lines (UTF-8 when it is valid, else one character per byte): "\n" or
-// "\r\n" ends a line; a final line break does not start another line. The upload passes over
-// lines that hold only blanks.
-QStringList slipLines(const QByteArray& content);
+// Cuts the fields of one line of the file in the file's position unit (a field beyond the line's
+// end is shorter or empty) and fills the absent ones: D/C "C", bank "7913", home particulars the
+// chosen template name, other-bank particulars the parameter TransPerticula. Throws TextFileError
+// when a field holds a control character.
+SlipFields cutSlipLine(const TextFile& file, const TextLine& line, const SlipLayout& layout, const QString& perticular);
 
-// The amount in cents, or nothing when the text is not a number.
+// The amount in cents, or nothing when the text is not a payment amount (not a number, negative,
+// more than 15 significant digits). Without decimals the text counts cents; a fraction of a cent
+// rounds half away from zero.
 std::optional<Cents> slipAmount(const QString& text, DecimalPlaces decimals);
 
 struct SlipOptions {

@@ -21,6 +21,7 @@ TransferData::Outcome TransferData::transfer(const QString& currentCode, const Q
                                              const QStringList& ownCodes) {
     Outcome out;
     if (prompt_.message(kMsgTransferSure, Icon::Question, QString(), Buttons::YesNo) != Answer::Yes) return out;
+    out.confirmed = true;
     if (currentCode.isEmpty() || newCode.isEmpty()) return out;
     try {
         Transaction tx(db_);
@@ -42,7 +43,7 @@ TransferData::Outcome TransferData::transfer(const QString& currentCode, const Q
         tx.commit();
     } catch (const DbError& e) {
         prompt_.critical(e.description());
-        return {};
+        return {true, 0, 0};
     }
     return out;
 }

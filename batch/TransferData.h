@@ -26,6 +26,7 @@ public:
     std::vector<TransferRow> payees(const QString& templateCode);
 
     struct Outcome {
+        bool confirmed = false;  // the user answered Yes
         int copied = 0;
         int skipped = 0;  // own code present under the new template already
     };

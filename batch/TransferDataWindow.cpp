@@ -67,7 +67,7 @@ FormTransferData::FormTransferData(AddUPDate& db, Prompt* prompt, QWidget* paren
     MSGrid1_->setAccessibleName(QStringLiteral("Payees of the current template"));
     MSGrid2_->setAccessibleName(QStringLiteral("Payees of the new template"));
     auto* cmdSearch = namedButton(QStringLiteral("cmdSearch"), QStringLiteral("&Search"), this);
-    auto* cmdSelectAll = namedButton(QStringLiteral("cmdSelectAll"), QStringLiteral("&Select All"), this);
+    auto* cmdSelectAll = namedButton(QStringLiteral("cmdSelectAll"), QStringLiteral("Select &All"), this);
     auto* cmdTransfer = namedButton(QStringLiteral("cmdTransfer"), QStringLiteral("&Transfer >>"), this);
     auto* cmdExit = namedButton(QStringLiteral("cmdExit"), QStringLiteral("&Exit"), this);
 
@@ -148,8 +148,8 @@ void FormTransferData::transferClicked() {
         const QTableWidgetItem* tick = MSGrid1_->item(r, kTickColumn);
         if (tick && tick->checkState() == Qt::Checked) ticked << MSGrid1_->item(r, 0)->text();
     }
-    data_.transfer(shownCurrent_, shownNew_, ticked);
-    search();
+    // No leaves the window as it was, ticks included; after Yes both grids are read again.
+    if (data_.transfer(shownCurrent_, shownNew_, ticked).confirmed) search();
 }
 
 }  // namespace payments

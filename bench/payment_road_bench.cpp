@@ -625,7 +625,7 @@ private:
                 block = blank;
                 put(1, read.value(0).toString());
                 put(17, read.value(2).toString());
-                put(18, dispatch::amountText(toCents(read.value(3).toDouble())).rightJustified(17, QLatin1Char(' ')));
+                put(18, dispatch::amountText(storedAmount(read.value(3).toDouble())).rightJustified(17, QLatin1Char(' ')));
                 if (read.value(4).toString() != kHomeBankCode) {
                     put(48, read.value(8).toString());
                     put(50, read.value(4).toString());

@@ -16,14 +16,20 @@ function(payments_library name)
   payments_warnings(${name})
 endfunction()
 
-# payments_add_test(name SOURCES ... [DEPS ...])
+# payments_add_test(name SOURCES ... [DEPS ...] [NO_WIDGETS])
 # Registers one GoogleTest executable with CTest; it links the project's test main,
 # which pins the environment (offscreen platform, C locale, temporary home and ODBC file).
+# NO_WIDGETS: a test of operations that must not link Qt Widgets (nor the database support).
 function(payments_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_WIDGETS" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE payments_testsupport ${ARG_DEPS} GTest::gtest GTest::gmock)
+  if(ARG_NO_WIDGETS)
+    set(support payments_testsupport_nowidgets)
+  else()
+    set(support payments_testsupport)
+  endif()
+  target_link_libraries(${name} PRIVATE ${support} ${ARG_DEPS} GTest::gtest GTest::gmock)
   payments_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES

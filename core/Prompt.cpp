@@ -1,5 +1,6 @@
 #include "core/Prompt.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -50,5 +51,7 @@ QString QtPrompt::openFile(const QString& caption, const QString& folder, const 
 QString QtPrompt::saveFile(const QString& caption, const QString& folder, const QString& filter) {
     return QFileDialog::getSaveFileName(parent_, caption, folder, qtFilter(filter));
 }
+
+void QtPrompt::beep() { QApplication::beep(); }
 
 }  // namespace payments

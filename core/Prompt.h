@@ -26,6 +26,8 @@ public:
     // Open and save dialogs: an empty result means the user cancelled.
     virtual QString openFile(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString saveFile(const QString& caption, const QString& folder, const QString& filter) = 0;
+    // The short warning sound of a refused keystroke. Silent unless the prompt has a speaker.
+    virtual void beep() {}
 
     // Shorthands for the common boxes.
     void info(const QString& text, const QString& title = QString()) { message(text, Icon::Information, title); }
@@ -44,6 +46,7 @@ public:
     Answer message(const QString& text, Icon icon, const QString& title, Buttons buttons) override;
     QString openFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& folder, const QString& filter) override;
+    void beep() override;
 
 private:
     QWidget* parent_;

@@ -87,6 +87,11 @@ bool PayeeEntry::checkNewCode(PayeeForm& f) {
 }
 
 bool PayeeEntry::validDetails(const PayeeForm& f) {
+    // The name is the particulars of every transfer to the payee: it cannot be left out.
+    if (f.name.trimmed().isEmpty()) {
+        prompt_.critical(kMsgNoPayeeName);
+        return false;
+    }
     if (const auto bad = firstCharOutsideDispatchAlphabet(f.name)) {
         prompt_.critical(QStringLiteral("The payee account name holds the character \"%1\", which the bank file "
                                         "cannot carry. Use plain letters, digits and signs.")

@@ -74,6 +74,8 @@ private:
 
 // The messages of the payee windows.
 inline const QString kMsgCodeExists = QStringLiteral("This Customer Code Allready Entered");
+inline const QString kMsgNoPayeeName =
+    QStringLiteral("Enter the Payee Account Name.\nIt is the name the bank file carries with every payment to the payee.");
 inline const QString kMsgInvalidCode = QStringLiteral("Invalid Code..............");
 inline const QString kMsgAreYouSure = QStringLiteral("Are you sure..........");
 

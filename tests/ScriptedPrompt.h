@@ -25,6 +25,7 @@ public:
     Answer message(const QString& text, Icon icon, const QString& title, Buttons buttons) override;
     QString openFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFile(const QString& caption, const QString& folder, const QString& filter) override;
+    void beep() override { ++beeps; }
 
     const std::vector<Shown>& shown() const { return shown_; }
     QStringList texts() const;
@@ -35,6 +36,8 @@ public:
 
     // Dialog captions, folders and filters asked for.
     QStringList dialogs;
+    // How many times a refused keystroke beeped.
+    int beeps = 0;
 
 private:
     std::vector<Shown> shown_;

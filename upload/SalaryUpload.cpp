@@ -7,13 +7,13 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStringDecoder>
 #include <QTime>
 
 #include "core/AddUPDate.h"
 #include "core/DbError.h"
 #include "core/Progress.h"
 #include "core/Prompt.h"
+#include "core/TextFile.h"
 #include "core/report/Report.h"
 #include "core/xls/Workbook.h"
 #include "payees/Templates.h"
@@ -65,16 +65,17 @@ QString cellText(const QVariant& v) {
     }
 }
 
-// An amount cell: numbers are taken as stored (to whole cents), texts must read as an amount.
+// An amount cell: numbers are read as the spreadsheet shows them (15 significant digits, to whole
+// cents), texts must read as an amount. A negative amount, or one of more than 15 significant
+// digits, is no payment amount.
 std::optional<Cents> cellAmount(const QVariant& v) {
     switch (v.typeId()) {
         case QMetaType::Int:
         case QMetaType::LongLong:
-            return v.toLongLong() * 100;
         case QMetaType::Double:
-            return toCents(v.toDouble());
+            return paymentAmount(v.toDouble());
         case QMetaType::QString:
-            return parseAmount(v.toString());
+            return paymentAmount(v.toString());
         default:
             return std::nullopt;
     }
@@ -82,24 +83,21 @@ std::optional<Cents> cellAmount(const QVariant& v) {
 
 }  // namespace
 
-AmountLine cutLine(const QString& line, const CustomerFileLayout& layout) {
-    AmountLine out;
-    out.code = line.mid(layout.codeStart - 1, layout.codeLength);
-    out.code.remove(QLatin1Char(' '));
-    out.amountText = line.mid(layout.amountStart - 1, layout.amountLength).trimmed();
-    return out;
+std::vector<TextField> customerTextFields(const CustomerFileLayout& layout) {
+    return {{layout.codeStart, layout.codeLength, QStringLiteral("code field")},
+            {layout.amountStart, layout.amountLength, QStringLiteral("amount field")}};
 }
 
-QStringList splitLines(const QByteArray& content) {
-    // Customer files come from other programs: UTF-8 when it is valid, else one character per byte.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString all = utf8(content);
-    if (utf8.hasError()) all = QString::fromLatin1(content);
-    QStringList lines = all.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // the final line break
-    for (QString& l : lines)
-        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
-    return lines;
+AmountLine cutLine(const TextFile& file, const TextLine& line, const CustomerFileLayout& layout) {
+    const std::vector<TextField> fields = customerTextFields(layout);
+    AmountLine out;
+    out.code = file.cut(line, fields[0]);
+    refuseControls(line, fields[0], out.code);
+    out.code.remove(QLatin1Char(' '));
+    out.amountText = file.cut(line, fields[1]);
+    refuseControls(line, fields[1], out.amountText);
+    out.amountText = out.amountText.trimmed();
+    return out;
 }
 
 QString workbookCode(const QString& cellValue) {
@@ -222,22 +220,27 @@ SalaryUploadResult SalaryUpload::uploadText(const QString& templateCode, const Q
             throw Failure{QStringLiteral("%1\n%2").arg(kMsgInvalidFileName, file.errorString())};
         file.close();
 
-        // Check pass: every amount must be a number before anything is written.
-        const QStringList textLines = splitLines(content);
+        // Check pass: every line must be readable and every amount a number before anything is
+        // written.
+        TextFile text(content);
+        text.settleUnit(customerTextFields(*layout));
+        if (!text.hasContent()) throw Failure{kMsgNoPaymentLines};
         std::vector<AmountLine> lines;
-        lines.reserve(static_cast<size_t>(textLines.size()));
-        progress_.start(QStringLiteral("Checking Amount"), textLines.size());
+        lines.reserve(text.lines().size());
+        progress_.start(QStringLiteral("Checking Amount"), static_cast<long long>(text.lines().size()));
         long long n = 0;
-        for (const QString& l : textLines) {
-            AmountLine line = cutLine(l, *layout);
-            const auto cents = parseAmount(line.amountText);
+        for (const TextLine& l : text.lines()) {
+            progress_.step(++n);
+            if (l.isBlank()) continue;  // no payment on it
+            AmountLine line = cutLine(text, l, *layout);
+            const auto cents = paymentAmount(line.amountText);
             if (!cents) {
                 progress_.finish();
-                throw Failure{kMsgInvalidAmount + line.amountText, true};
+                const QString where = QStringLiteral("\nLine %1 of the file.").arg(l.number);
+                throw Failure{kMsgInvalidAmount + line.amountText + where, true};
             }
             line.amount = *cents;
             lines.push_back(std::move(line));
-            progress_.step(++n);
         }
         progress_.finish();
 
@@ -246,6 +249,8 @@ SalaryUploadResult SalaryUpload::uploadText(const QString& templateCode, const Q
         return result;
     } catch (const Failure& f) {
         failure = f;
+    } catch (const TextFileError& e) {
+        failure = Failure{e.message()};
     } catch (const DbError& e) {
         failure = Failure{e.message()};
     } catch (const std::exception& e) {
@@ -286,7 +291,9 @@ SalaryUploadResult SalaryUpload::uploadWorkbook(const QString& templateCode, con
             const auto cents = cellAmount(amount);
             if (!cents) {
                 progress_.finish();
-                throw Failure{kMsgInvalidAmount + cellText(amount).trimmed(), true};
+                throw Failure{
+                    kMsgInvalidAmount + cellText(amount).trimmed() + QStringLiteral("\nRow %1 of the worksheet.").arg(row),
+                    true};
             }
             AmountLine line;
             line.code = workbookCode(cellText(book.cell(row, *codeCol)));

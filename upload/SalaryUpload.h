@@ -5,7 +5,10 @@
 //
 // An upload runs in two passes:
 //  1. the check pass reads the whole file and checks every amount; a bad amount, or any failure
-//     to read the file, ends the upload with a message and changes nothing;
+//     to read the file, ends the upload with a message and changes nothing. The text file is read
+//     by the shared reader (core/TextFile.h): any encoding and line end a customer's tool writes,
+//     blank lines passed over, a file without payment lines refused, a field holding a control
+//     character refused with the line named;
 //  2. only when the whole file passed: in one transaction, every payee of the template gets
 //     amount 0, each line's amount is written to its payee (a payee named twice keeps the later
 //     amount), and the lines whose payee does not exist are written to tbl_Invalid (emptied first).
@@ -29,6 +32,9 @@ namespace payments {
 class AddUPDate;
 class Progress;
 class Prompt;
+class TextFile;
+struct TextField;
+struct TextLine;
 
 // Messages of the upload.
 inline const QString kMsgFileNotFound = QStringLiteral("File Not Found...............................");
@@ -72,12 +78,12 @@ struct SalaryUploadResult {
     long long rejected = 0;    // lines written to tbl_Invalid
 };
 
-// Cuts the amount field and the code field from one fixed-width line: positions are 1-based;
-// a field beyond the end of the line is shorter or empty. Every blank is removed from the code.
-AmountLine cutLine(const QString& line, const CustomerFileLayout& layout);
-// Splits file content into lines as a line reader sees them: "\n" or "\r\n" ends a line; a final
-// line break does not start another (empty) line.
-QStringList splitLines(const QByteArray& content);
+// The two fields the text upload reads from each line.
+std::vector<TextField> customerTextFields(const CustomerFileLayout& layout);
+// Cuts the amount field and the code field from one line of the file, in the file's position unit:
+// positions are 1-based; a field beyond the end of the line is shorter or empty. Every blank is
+// removed from the code. Throws TextFileError when a field holds a control character.
+AmountLine cutLine(const TextFile& file, const TextLine& line, const CustomerFileLayout& layout);
 // A workbook code: blanks removed; a code of digits only is padded on the left to 6 digits.
 QString workbookCode(const QString& cellText);
 

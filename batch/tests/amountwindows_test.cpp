@@ -84,6 +84,14 @@ TEST(FormAddSpAmount, EditsAmountsInPlaceAndSavesPlainNumbers) {
     ASSERT_EQ(p.prompt().shown().size(), 1u);
     EXPECT_TRUE(p.prompt().last().startsWith(QStringLiteral("Invalid Amount"))) << p.prompt().last().toStdString();
     EXPECT_EQ(p.prompt().shown()[0].icon, Icon::Critical);
+    // Negative, or 16 significant digits: refused the same way, the cell keeps its amount.
+    for (const char* typed : {"-50.00", "99,999,999,999,999.99"}) {
+        typeAmount(grid, 2, QLatin1String(typed), Qt::Key_Up);
+        EXPECT_EQ(grid->item(2, 5)->text(), "25.00") << typed;
+        EXPECT_TRUE(p.prompt().last().startsWith(QStringLiteral("Invalid Amount\n\n\"%1\"").arg(QLatin1String(typed))))
+            << p.prompt().last().toStdString();
+    }
+    p.prompt().clear();
     EXPECT_DOUBLE_EQ(amountOf(db, "A001"), 25.0);  // nothing written before Save
 
     p.prompt().answer(Answer::No);
@@ -98,6 +106,12 @@ TEST(FormAddSpAmount, EditsAmountsInPlaceAndSavesPlainNumbers) {
     EXPECT_DOUBLE_EQ(amountOf(db, "A003"), 25.0);
     EXPECT_EQ(grid->item(3, 5)->text(), "1,525.00");
     EXPECT_EQ(child<QLabel>(&w, "Label1")->text(), "1,525.00");
+    // A screen reader reads the total itself; the caption beside it names it.
+    EXPECT_EQ(child<QLabel>(&w, "Label1")->accessibleName(), "1,525.00");
+    bool captioned = false;
+    for (QLabel* l : w.findChildren<QLabel*>())
+        if (l->buddy() == child<QLabel>(&w, "Label1")) captioned = l->text() == QStringLiteral("Total Amount");
+    EXPECT_TRUE(captioned);
 
     p.prompt().answer(Answer::Yes);
     child<QPushButton>(&w, "cmdClear")->click();

@@ -184,3 +184,22 @@ TEST(Authorisation, ASlipOnlyBatchListsNothing) {
     EXPECT_TRUE(a.rows().empty());
     EXPECT_EQ(a.totalAtOpening(), 0);
 }
+
+// Amounts stored as binary numbers (1.005) are listed as the cents they read as, and storing the
+// ticks finds every row unchanged: the check compares by the same conversion.
+TEST(Authorisation, StoredBinaryAmountsListAndStoreExactly) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    fillBatch(db);
+    db.exec(QStringLiteral("UPDATE tbl_Transaction SET Amount = 1.005 WHERE RecNo = 2"));
+    db.exec(QStringLiteral("UPDATE tbl_Transaction SET Amount = 4.015 WHERE RecNo = 5"));
+    Authorisation a(db);
+    a.load();
+    ASSERT_EQ(a.rows().size(), 3u);
+    EXPECT_EQ(a.rows()[0].amount, 101);
+    EXPECT_EQ(a.rows()[2].amount, 402);
+    a.selectAll();
+    NullProgress progress;
+    EXPECT_NO_THROW(a.store(progress));
+    EXPECT_EQ(storedFlags(db), (QList<bool>{true, true, false, true, true}));
+}

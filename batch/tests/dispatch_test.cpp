@@ -134,17 +134,19 @@ TEST(DispatchRules, CommissionRatesAndCommission) {
     struct Case {
         double commision;
         bool readable;
-        double home, interbank;
+        Decimal home, interbank;
     };
     const Case cases[] = {
-        {7.5, true, 7.5, 10},        {7.5991299, true, 7.5, 12}, {7.59912, false, 0, 0},
-        {7.50991599, true, 7.5, 15}, {750, true, 750, 10},       {0, true, 0, 10},
+        {7.5, true, {75, 1}, {10, 0}},         {7.5991299, true, {75, 1}, {12, 0}},
+        {7.59912, false, {}, {}},              {7.50991599, true, {75, 1}, {15, 0}},
+        {750, true, {750, 0}, {10, 0}},        {0, true, {0, 0}, {10, 0}},
+        {1.005, true, {1005, 3}, {10, 0}},     {1.0059912599, true, {1005, 3}, {125, 0}},
     };
     for (const Case& c : cases) {
         const CommissionRates r = commissionRates(c.commision);
         EXPECT_EQ(r.readable, c.readable) << c.commision;
-        EXPECT_DOUBLE_EQ(r.home, c.home) << c.commision;
-        EXPECT_DOUBLE_EQ(r.interbank, c.interbank) << c.commision;
+        EXPECT_EQ(r.home, c.home) << c.commision;
+        EXPECT_EQ(r.interbank, c.interbank) << c.commision;
     }
     EXPECT_EQ(commisionText(7.5991299), QStringLiteral("7.5991299"));
     EXPECT_EQ(commisionText(750), QStringLiteral("750"));
@@ -158,6 +160,23 @@ TEST(DispatchRules, CommissionRatesAndCommission) {
     EXPECT_EQ(commissionFor(100, 0, commissionRates(7.59912)), std::nullopt);
     // Counts far beyond 16 bits.
     EXPECT_EQ(commissionFor(40000, 0, commissionRates(7.5)), 40000LL * 750);
+
+    // Exact decimal products, rounded half away from zero: never a cent low at three decimals.
+    const struct {
+        long long payments, interbank;
+        double commision;
+        Cents commission;
+    } exact[] = {
+        {999, 0, 1.005, 100400},            // 1003.995
+        {101, 0, 1.015, 10252},             // 102.515
+        {100, 0, 1.005, 10050},             // the first count charged by the rates
+        {99, 0, 1.005, 75000},              // the last flat one
+        {1001, 1, 1.0059912599, 100500 + 12500},  // 1000 x 1.005 + 1 x 125
+        {333, 0, 0.015, 500},               // 4.995
+    };
+    for (const auto& c : exact)
+        EXPECT_EQ(commissionFor(c.payments, c.interbank, commissionRates(c.commision)), c.commission)
+            << c.payments << " x " << c.commision;
 }
 
 TEST(DispatchRules, FileStemAndFileCode) {
@@ -262,15 +281,30 @@ TEST(DispatchRun, OnlyTheChosenBatchTypes) {
     addRows(f.p.db(), {slip, homeRow(200)});
     EXPECT_EQ(f.dispatch.Salary(f.options(true, false, false)).total, 100);
     EXPECT_EQ(f.dispatch.Salary(f.options(true, false, true)).total, 300);
-    // No box ticked: header and closing blocks only.
-    const DispatchOutcome none = f.dispatch.Salary(f.options(false, false, false));
-    ASSERT_TRUE(none.written);
-    EXPECT_EQ(none.payments, 0);
-    const QStringList blocks = plainBlocks(readAll(f.dispatchFile()), kCode);
-    ASSERT_EQ(blocks.size(), 4);
-    EXPECT_EQ(blocks[1].mid(17, 17), QStringLiteral("              .00"));
-    EXPECT_EQ(blocks[2].mid(17, 17), QStringLiteral("           750.00"));
-    EXPECT_EQ(f.printed.back()[6], QStringLiteral("Commision;750;true"));
+}
+
+// A file without a payment would debit the commission for nothing: no box ticked, or only zero
+// or unauthorised rows, is refused and the earlier file stays as it was.
+TEST(DispatchRun, NothingToDispatchWritesNothing) {
+    Fixture f;
+    addRows(f.p.db(), {homeRow(100), homeRow(0), homeRow(700, false)});
+    ASSERT_TRUE(f.dispatch.Salary(f.options(false, false, true)).written);
+    const QByteArray earlier = readAll(f.dispatchFile());
+    const auto printed = f.printed.size();
+    BatchTable(f.p.db()).clear();
+    addRows(f.p.db(), {homeRow(0), homeRow(700, false)});
+    f.fixed.set(kNow.addSecs(60));
+    for (const bool ticked : {false, true}) {
+        f.p.prompt().clear();
+        const DispatchOutcome out = f.dispatch.Salary(f.options(false, false, ticked));
+        EXPECT_FALSE(out.written);
+        EXPECT_EQ(out.payments, 0);
+        ASSERT_EQ(f.p.prompt().shown().size(), 1u);
+        EXPECT_TRUE(f.p.prompt().last().startsWith(kMsgNothingToDispatch)) << f.p.prompt().last().toStdString();
+        EXPECT_TRUE(f.p.prompt().last().contains(QLatin1String("The earlier file")));
+        EXPECT_EQ(readAll(f.dispatchFile()), earlier);
+        EXPECT_EQ(f.printed.size(), printed);
+    }
 }
 
 // 99 payments pay the flat commission; 100 pay by the rates held in Commision, and a Commision
@@ -336,8 +370,15 @@ TEST(DispatchRun, RefusesBeforeWritingAnything) {
         {"particulars of 21",
          [](BatchRow& r, DispatchOptions&) { r.BankTransPerticular = QString(21, QLatin1Char('p')); },
          "Payment record 2 cannot be written: The particulars is longer than 20"},
+        // Stored amounts the program cannot carry to the cent are refused, never rounded.
         {"amount of 18 characters", [](BatchRow& r, DispatchOptions&) { r.amount = 12345678901234567LL; },
-         "Payment record 2 cannot be written: The amount"},
+         "cannot be carried to the cent (an amount has at most 15 significant digits). (payment record 2)"},
+        {"amount of 16 digits", [](BatchRow& r, DispatchOptions&) { r.amount = 1234567890123456LL; },
+         "cannot be carried to the cent (an amount has at most 15 significant digits). (payment record 2)"},
+        {"negative amount", [](BatchRow& r, DispatchOptions&) { r.amount = -5000; },
+         "Payment record 2 cannot be written: the amount -50.00 is negative"},
+        {"D/C X", [](BatchRow& r, DispatchOptions&) { r.DC = QStringLiteral("X"); },
+         "Payment record 2 cannot be written: the D/C indicator \"X\" is neither C nor D"},
         {"branch code of 4",
          [](BatchRow& r, DispatchOptions&) {
              r.BankCode = QStringLiteral("7010");
@@ -426,4 +467,28 @@ TEST(DispatchRun, MoreThan32767Payments) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.contents->payments.size(), 33000u);
     EXPECT_EQ(r.contents->totalDebit.amount, 33000LL * 100001);
+}
+
+// Amounts stored as binary numbers (1.005 is 1.00499999999999989...) are written as the cents
+// their decimal reading gives, and the total is the sum of what was written.
+TEST(DispatchRun, StoredBinaryAmountsAreExactToTheCent) {
+    Fixture f;
+    const double stored[] = {1.005, 0.285, 1.255, 4.015, 2.675, 0.125};
+    const Cents cents[] = {101, 29, 126, 402, 268, 13};
+    std::vector<BatchRow> rows(std::size(stored), homeRow(1));
+    addRows(f.p.db(), rows);
+    auto recNos = f.p.db().query(QStringLiteral("SELECT RecNo FROM tbl_Transaction ORDER BY RecNo"));
+    for (const double value : stored) {
+        f.p.db().exec(QStringLiteral("UPDATE tbl_Transaction SET Amount = ? WHERE RecNo = ?"),
+                      {value, recNos->field(QStringLiteral("RecNo"))});
+        recNos->MoveNext();
+    }
+    const DispatchOutcome out = f.dispatch.Salary(f.options(false, false, true));
+    ASSERT_TRUE(out.written) << f.p.prompt().last().toStdString();
+    EXPECT_EQ(out.total, 939);
+    const QStringList blocks = plainBlocks(readAll(f.dispatchFile()), kCode);
+    ASSERT_EQ(blocks.size(), static_cast<qsizetype>(std::size(stored)) + 4);
+    for (size_t i = 0; i < std::size(cents); ++i)
+        EXPECT_EQ(dispatch::readAmount(blocks[static_cast<qsizetype>(i) + 1].mid(17, 17)), cents[i]) << stored[i];
+    EXPECT_EQ(blocks[blocks.size() - 3].mid(17, 17), QStringLiteral("             9.39"));
 }

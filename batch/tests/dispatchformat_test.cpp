@@ -134,7 +134,10 @@ TEST(DispatchBlocks, RefusesFieldsThatDoNotFit) {
          "longer than 20"},
         {"short account", [](Payment& p) { p.account = QStringLiteral("10290000123"); }, "must be 12"},
         {"long account", [](Payment& p) { p.account = QStringLiteral("1029000012345"); }, "must be 12"},
-        {"empty D/C", [](Payment& p) { p.dc.clear(); }, "D/C indicator must be 1"},
+        {"empty D/C", [](Payment& p) { p.dc.clear(); }, "neither C nor D"},
+        {"D/C X", [](Payment& p) { p.dc = QStringLiteral("X"); }, "neither C nor D"},
+        {"lowercase c", [](Payment& p) { p.dc = QStringLiteral("c"); }, "neither C nor D"},
+        {"negative amount", [](Payment& p) { p.amount = -5000; }, "-50.00 is negative"},
         {"three-character code", [](Payment& p) { p.slipTransCode = QStringLiteral("005"); }, "must be 2"},
         {"amount of 18", [](Payment& p) { p.amount = 12345678901234567LL; }, "longer than 17"},
         {"character a file cannot carry", [](Payment& p) { p.transPerticular = QStringLiteral("Jos\u00e9"); },
@@ -248,6 +251,48 @@ TEST(ReadDispatch, NamesTheCheckThatFails) {
         EXPECT_EQ(r.failed()->name, QLatin1String(c.check)) << r.failed()->detail.toStdString();
         EXPECT_FALSE(r.ok());
     }
+}
+
+// A payment never lowers the total debit, and its D/C letter is C or D: a file that adds up but
+// holds a negative payment or another letter fails its layout check.
+TEST(ReadDispatch, FailsANegativePaymentOrAnotherLetter) {
+    const Payment home = homePayment();
+    const Payment interbank = interbankPayment();
+    auto withAmount = [](QString block, const QString& field) {
+        return block.replace(17, kAmountLength, field.rightJustified(kAmountLength, QLatin1Char(' ')));
+    };
+    auto file = [&](const QString& first, Cents total) {
+        QStringList plain;
+        plain << headerBlock(kCode, QStringLiteral("Demo Traders")) << first << paymentBlock(interbank)
+              << closingBlock(totalDebit(kOrigin, total)) << closingBlock(commissionDebit(kOrigin, 75000))
+              << closingBlock(commissionCredit(kOrigin, 75000));
+        QByteArray bytes;
+        for (const QString& b : plain) bytes += Cipher(kCode).encipher(b).toLatin1();
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray file;
+        const char* says;
+    } cases[] = {
+        {"negative", file(withAmount(paymentBlock(home), QStringLiteral("-50.00")), interbank.amount - 5000),
+         "-50.00 is negative"},
+        {"letter X", file(QString(paymentBlock(home)).replace(16, 1, QLatin1Char('X')), home.amount + interbank.amount),
+         "\"X\", neither C nor D"},
+        {"lowercase c", file(QString(paymentBlock(home)).replace(16, 1, QLatin1Char('c')), home.amount + interbank.amount),
+         "\"c\", neither C nor D"},
+    };
+    for (const auto& c : cases) {
+        const ReadResult r = readDispatch(c.file, kCode);
+        ASSERT_NE(r.failed(), nullptr) << c.name;
+        EXPECT_EQ(r.failed()->name, QStringLiteral("layout")) << c.name;
+        EXPECT_TRUE(r.failed()->detail.contains(QLatin1String(c.says))) << r.failed()->detail.toStdString();
+    }
+    // A debit payment is a payment like any other.
+    EXPECT_TRUE(readDispatch(file(QString(paymentBlock(home)).replace(16, 1, QLatin1Char('D')),
+                                  home.amount + interbank.amount),
+                             kCode)
+                    .ok());
 }
 
 // The dispatch-reader program: 0 when every check passes, 1 naming the failed check, 2 for a

@@ -45,6 +45,22 @@ QByteArray slipLine(const char* account, const char* amount) {
            QString(QLatin1String(amount)).rightJustified(13).toLatin1() + "7913029Staff Salaries      \r\n";
 }
 
+// One authorised slip payment of 1,500.00 in the batch.
+void addSlipPayment(AddUPDate& db) {
+    Transaction tx(db);
+    BatchWriter writer(db);
+    BatchRow r;
+    r.Type = kBatchSlip;
+    r.AccountNumber2 = QStringLiteral("102900001234");
+    r.amount = 150000;
+    r.BankCode = kHomeBankCode;
+    r.BranchCode = QStringLiteral("029");
+    r.BankTransPerticular = QStringLiteral("Staff Salaries");
+    r.Authorised = true;
+    writer.add(r);
+    tx.commit();
+}
+
 }  // namespace
 
 TEST(FormSlipTextFile, OpensWithTextSourceAndDecimalPlacesAndUploads) {
@@ -96,20 +112,7 @@ TEST(FormDownLoad, ListsTheOriginatingAccountsAndWritesTheFile) {
     QTemporaryDir home;
     FixedClock fixed(QDateTime(QDate(2026, 3, 14), QTime(9, 30, 15)));
     setClock(&fixed);
-    {
-        Transaction tx(p.db());
-        BatchWriter writer(p.db());
-        BatchRow r;
-        r.Type = kBatchSlip;
-        r.AccountNumber2 = QStringLiteral("102900001234");
-        r.amount = 150000;
-        r.BankCode = kHomeBankCode;
-        r.BranchCode = QStringLiteral("029");
-        r.BankTransPerticular = QStringLiteral("Staff Salaries");
-        r.Authorised = true;
-        writer.add(r);
-        tx.commit();
-    }
+    addSlipPayment(p.db());
     FormDownLoad w(p.db(), &p.prompt());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Download File"));
     auto* accounts = child<QComboBox>(w, "cmbOrgAcc");
@@ -149,7 +152,9 @@ TEST(DispatchSummary, ThePdfCarriesTheFileCodeAndTheTotals) {
                 p.path(QStringLiteral("SlaryDownRepo.rpt")));
     FixedClock fixed(QDateTime(QDate(2026, 3, 14), QTime(9, 30, 15)));
     setClock(&fixed);
+    addSlipPayment(p.db());
     FormDownLoad w(p.db(), &p.prompt());
+    child<QCheckBox>(w, "CheckSlipFormat")->setChecked(true);
     w.setCopyFolder(home.path());
     const DispatchOutcome out = w.Salary();
     setClock(nullptr);

@@ -43,6 +43,22 @@ def slips_workbook():
     write_rows(book.add_sheet("Cents"), [
         ("102900001234", 654320, 7913, 29, "Staff Salaries", None),
     ])
+    # Sheet 4: amounts below the cent as a sheet that splits amounts stores them (binary numbers);
+    # the spreadsheet shows them to the cent rounded up.
+    write_rows(book.add_sheet("SubCent"), [
+        ("102900001234", amount, 7913, 29, "Staff Salaries", None)
+        for amount in (1.005, 0.285, 1.255, 4.015, 2.675, 0.125)
+    ])
+    # Sheet 5: a negative amount in the second row.
+    write_rows(book.add_sheet("Negative"), [
+        ("102900001234", 10, 7913, 29, "Staff Salaries", None),
+        ("102900001234", -5, 7913, 29, "Staff Salaries", None),
+    ])
+    # Sheet 6: the largest amount carried to the cent, then the first of 16 significant digits.
+    write_rows(book.add_sheet("Huge"), [
+        ("102900001234", 9999999999999.99, 7913, 29, "Staff Salaries", None),
+        ("102900001234", 10000000000000, 7913, 29, "Staff Salaries", None),
+    ])
     book.save(os.path.join(HERE, "slips.xls"))
 
 

@@ -24,8 +24,11 @@ TEST(ManualAmounts, ReadTypedAcceptsNumbersAndEmptyAndRefusesTheRest) {
         std::optional<Cents> cents;
     } cases[] = {
         {"1500", 150000},   {"1,500.00", 150000}, {"", 0},          {"   ", 0},
-        {"12.345", 1235},   {"-0.5", -50},        {"12a", std::nullopt}, {"1.2.3", std::nullopt},
-        {"1,50", std::nullopt},
+        {"12.345", 1235},   {"-0.5", std::nullopt}, {"12a", std::nullopt}, {"1.2.3", std::nullopt},
+        {"1,50", std::nullopt}, {"-0.001", std::nullopt},
+        // 15 significant digits at most: the 16th would be saved as another amount.
+        {"9,999,999,999,999.99", 999999999999999}, {"99,999,999,999,999.99", std::nullopt},
+        {"10000000000000", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ManualAmounts::readTyped(QString::fromLatin1(c.typed)), c.cents) << c.typed;
 }

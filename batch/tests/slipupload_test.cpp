@@ -10,8 +10,10 @@
 #include "batch/BatchTable.h"
 #include "core/AddUPDate.h"
 #include "core/Progress.h"
+#include "core/TextFile.h"
 #include "core/crypto/Cipher.h"
 #include "tests/TempProgram.h"
+#include "tests/TextFileCases.h"
 
 using namespace payments;
 using payments::testing::TempProgram;
@@ -134,6 +136,10 @@ TEST(SlipUpload, AmountsAndAccountsAsRead) {
         {"102900001234", "6543.2", DecimalPlaces::With, "102900001234", 654320},
         {"  54321 ", "1", DecimalPlaces::With, "000000054321", 100},
         {"1029 0000 12", "50", DecimalPlaces::Without, "001029000012", 50},
+        // One rounding, on the digit after the cent: never twice.
+        {"102900001234", "12.499", DecimalPlaces::Without, "102900001234", 12},
+        {"102900001234", "1.005", DecimalPlaces::With, "102900001234", 101},
+        {"102900001234", "9999999999999", DecimalPlaces::With, "102900001234", 999999999999900},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -169,6 +175,16 @@ TEST(SlipUpload, ACheckingFailureChangesNothing) {
         {"line too short to reach the amount", homeLine() + QByteArray("102900001234C\r\n"),
          QStringLiteral("Invalid Amount-     \nLine 2 of the file.")},
         {"amount not a number", homeLine(QStringLiteral("12x.00")), QStringLiteral("Invalid Amount-     12x.00")},
+        {"negative amount", homeLine() + homeLine(QStringLiteral("-50.00")),
+         QStringLiteral("Invalid Amount-     -50.00\nLine 2 of the file.")},
+        {"D/C X",
+         line(QStringLiteral("102900001234"), QStringLiteral("X"), QStringLiteral("1"), QStringLiteral("7913"),
+              QStringLiteral("029")),
+         QStringLiteral("Invalid D/C Indicator-     X\nLine 1 of the file.")},
+        {"lowercase c",
+         line(QStringLiteral("102900001234"), QStringLiteral("c"), QStringLiteral("1"), QStringLiteral("7913"),
+              QStringLiteral("029")),
+         QStringLiteral("Invalid D/C Indicator-     c\nLine 1 of the file.")},
         {"empty account",
          line(QString(), QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("7913"), QStringLiteral("029")),
          QStringLiteral("Invalid Account Number-     ") + QString(12, QLatin1Char(' '))},
@@ -278,14 +294,17 @@ TEST(SlipUpload, KeepOrClearTheBatch) {
     }
 }
 
-TEST(SlipUpload, EmptyFileAddsNothingAndSaysNothing) {
+// A file without a payment line is refused, so answering Clear never empties the batch for it.
+TEST(SlipUpload, AFileWithoutPaymentLinesIsRefused) {
     for (const QByteArray& content : {QByteArray(), QByteArray("\r\n   \r\n")}) {
         Fixture f;
+        f.addTemplateRows(2);
+        f.p.prompt().answer(Answer::Yes);  // clear the batch
+        const QStringList before = f.snapshot();
         const SlipResult r = f.text(content);
-        EXPECT_TRUE(r.completed);
-        EXPECT_EQ(r.added, 0);
-        EXPECT_TRUE(f.p.prompt().shown().empty());
-        EXPECT_TRUE(f.batch().empty());
+        EXPECT_FALSE(r.completed);
+        EXPECT_TRUE(f.p.prompt().last().startsWith(kMsgNoPaymentLines)) << f.p.prompt().last().toStdString();
+        EXPECT_EQ(f.snapshot(), before);
     }
 }
 
@@ -340,6 +359,26 @@ TEST(SlipUpload, Workbook) {
         EXPECT_EQ(f.batch().at(0).amount, 654320);
     }
     {
+        // Binary cell values arrive as the spreadsheet shows them: 1.005 is 1.01.
+        Fixture f;
+        layout(f);
+        ASSERT_TRUE(f.upload.UploadExcell(book, QStringLiteral("4"), QStringLiteral("2"), {}).completed)
+            << f.p.prompt().last().toStdString();
+        std::vector<Cents> amounts;
+        for (const auto& row : f.batch()) amounts.push_back(row.amount);
+        EXPECT_EQ(amounts, (std::vector<Cents>{101, 29, 126, 402, 268, 13}));
+    }
+    // A negative amount, or one of 16 significant digits, is refused naming its row; nothing added.
+    for (const auto& [sheet, says] :
+         {std::pair{"5", "Invalid Amount -     -5\nRow 3 of the worksheet."},
+          std::pair{"6", "Invalid Amount -     10000000000000\nRow 3 of the worksheet."}}) {
+        Fixture f;
+        layout(f);
+        EXPECT_FALSE(f.upload.UploadExcell(book, QLatin1String(sheet), QStringLiteral("2"), {}).completed);
+        EXPECT_TRUE(f.p.prompt().last().startsWith(QLatin1String(says))) << f.p.prompt().last().toStdString();
+        EXPECT_TRUE(f.batch().empty());
+    }
+    {
         Fixture f;
         layout(f);
         EXPECT_FALSE(f.upload.UploadExcell(book, QStringLiteral("9"), QStringLiteral("2"), {}).completed);
@@ -362,4 +401,39 @@ TEST(SlipUpload, MoreThan32767Lines) {
     ASSERT_TRUE(r.completed) << f.p.prompt().last().toStdString();
     EXPECT_EQ(r.added, 33000);
     EXPECT_EQ(BatchTable(f.p.db()).highestRecNo(), 33001);
+}
+
+// Files as customers' tools write them: every kind adds the three payments exactly, or is refused
+// naming the line and leaves the batch as it was (here with Clear answered, so a refusal that
+// emptied the batch would show).
+TEST(SlipUpload, EveryKindOfTextFileLoadsExactlyOrIsRefusedWithNothingChanged) {
+    for (const auto& c : payments::testing::textFileCases()) {
+        Fixture f;
+        // The fixture layout: account 1-12, amount 33-42, bank 43-46, branch 47-49; the rest absent.
+        f.p.db().exec(QStringLiteral(
+            "UPDATE tbl_CustomerParameter SET AccountNoSt=1, AccountNoLen=12, DCIndicatorSt=0, DCIndicatorLen=0, "
+            "AmountSt=33, AmountLen=10, BankCodeSt=43, BankCodeLen=4, BranchCodeSt=47, BranchCodeLen=3, "
+            "TransPertiKelvaraSt=0, TransPertiKelvaraLen=0, TransPertiSlipSt=0, TransPertiSlipLen=0"));
+        f.addTemplateRows(1);
+        f.p.prompt().answer(Answer::Yes);
+        const QStringList before = f.snapshot();
+        const SlipResult r = f.text(c.content);
+        if (c.loads) {
+            EXPECT_TRUE(r.completed) << c.name << ": " << f.p.prompt().last().toStdString();
+            QStringList rows;
+            for (const StoredBatchRow& row : f.batch())
+                if (row.Type == kBatchSlip) rows << QStringLiteral("%1=%2").arg(row.AccountNumber).arg(row.amount);
+            EXPECT_EQ(rows, (QStringList{"000000000001=123400", "000000000002=250000", "000000000003=31000"}))
+                << c.name;
+        } else {
+            EXPECT_FALSE(r.completed) << c.name;
+            const QString shown = f.p.prompt().last();
+            EXPECT_TRUE(shown.contains(c.reason)) << c.name << ": " << shown.toStdString();
+            if (c.line > 0) {
+                EXPECT_TRUE(shown.contains(QStringLiteral("\nLine %1 of the file.").arg(c.line)))
+                    << c.name << ": " << shown.toStdString();
+            }
+            EXPECT_EQ(f.snapshot(), before) << c.name;
+        }
+    }
 }

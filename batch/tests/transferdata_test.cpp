@@ -93,6 +93,12 @@ TEST_F(TransferDataTest, WindowTicksTransfersAndShowsTheResult) {
     w.findChild<QPushButton*>(QStringLiteral("cmdSelectAll"))->click();
     for (int r = 0; r < grid1->rowCount(); ++r) EXPECT_EQ(grid1->item(r, 3)->checkState(), Qt::Checked);
     grid1->item(0, 3)->setCheckState(Qt::Unchecked);  // not 001
+    // No changes nothing: the ticks stay, so a later Yes copies what was ticked.
+    p.prompt().answer(Answer::No);
+    w.findChild<QPushButton*>(QStringLiteral("cmdTransfer"))->click();
+    EXPECT_EQ(grid2->rowCount(), 1);
+    EXPECT_EQ(grid1->item(0, 3)->checkState(), Qt::Unchecked);
+    for (int r = 1; r < grid1->rowCount(); ++r) EXPECT_EQ(grid1->item(r, 3)->checkState(), Qt::Checked);
     p.prompt().answer(Answer::Yes);
     w.findChild<QPushButton*>(QStringLiteral("cmdTransfer"))->click();
 

@@ -1,6 +1,5 @@
 #include "core/crypto/Scramble.h"
 
-#include <array>
 #include <cstdint>
 #include <mutex>
 #include <stdexcept>
@@ -11,14 +10,6 @@
 namespace payments {
 
 namespace {
-
-// Windows-1252 codes 0x80 to 0x9F; the rest of the code page equals Unicode.
-constexpr std::array<char16_t, 32> kAnsi80 = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
-};
 
 constexpr int kBase = 93;
 constexpr int kFirstChar = 33;                     // digit 0
@@ -56,19 +47,6 @@ QString scrambleCode(int a, int r) {
 std::mutex g_defaultMutex;
 
 }  // namespace
-
-int ansiCode(char32_t character) {
-    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF)) return static_cast<int>(character);
-    for (std::size_t i = 0; i < kAnsi80.size(); ++i)
-        if (kAnsi80[i] == character) return static_cast<int>(0x80 + i);
-    return -1;
-}
-
-char32_t fromAnsiCode(int code) {
-    if (code < 0 || code > 255) throw std::out_of_range("ANSI code out of range: " + std::to_string(code));
-    if (code >= 0x80 && code < 0xA0) return kAnsi80[static_cast<std::size_t>(code - 0x80)];
-    return static_cast<char32_t>(code);
-}
 
 ClockFactorSource::ClockFactorSource() : engine_(static_cast<std::uint64_t>(clock().now().toMSecsSinceEpoch())) {}
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <random>
 
+#include "core/Windows1252.h"  // ansiCode, fromAnsiCode
+
 namespace payments {
 
 // Where the random factors come from.
@@ -45,12 +47,5 @@ QString ScrambleText(const QString& InputStr, FactorSource& factors);
 // The text that ScrambleText was given. Throws std::invalid_argument, naming the position, when the
 // text is not a sequence of well-formed groups.
 QString UnscrambleText(const QString& scrambled);
-
-// The Windows-1252 code (0 to 255) of a character, or -1 when the code page has no such character.
-// The five codes the code page leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the
-// control characters of the same number, as Windows converts them, so every code has one character.
-int ansiCode(char32_t character);
-// The character of a Windows-1252 code (0 to 255).
-char32_t fromAnsiCode(int code);
 
 }  // namespace payments

@@ -53,7 +53,7 @@ bool isNumber(const QVariant& v) {
 }
 
 std::optional<Cents> centsOf(const QVariant& v) {
-    if (isNumber(v)) return toCents(v.toDouble());
+    if (isNumber(v)) return centsOfNumber(v.toDouble());
     return parseAmount(v.toString());
 }
 

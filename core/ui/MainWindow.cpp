@@ -17,6 +17,7 @@
 #include "core/ui/Login.h"
 #include "core/ui/LoginWindow.h"
 #include "core/ui/Rights.h"
+#include "core/WindowParts.h"
 #include "core/ui/WindowRegistry.h"
 
 namespace payments {
@@ -69,6 +70,7 @@ MainWindow::MainWindow(ProgramFolder folder, Prompt& prompt, QWidget* parent)
     area_->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(area_);
     buildMenus();
+    connect(area_, &QMdiArea::subWindowActivated, this, &MainWindow::giveKeysToWindow);
     resize(1100, 760);
     setWindowHost([this](const QString& name) { return openFunctionWindow(name); });
 }
@@ -97,6 +99,7 @@ void MainWindow::buildMenus() {
         menu->setObjectName(name);
         menu->menuAction()->setObjectName(name);
         entries_.insert(name, menu->menuAction());
+        topMenus_.append({menu->menuAction(), caption});
         return menu;
     };
 
@@ -152,6 +155,23 @@ void MainWindow::buildMenus() {
 
     QMenu* about = topMenu(QStringLiteral("About"), QStringLiteral("&About"));
     addEntry(about, QStringLiteral("Aboutus"), QStringLiteral("&About Us"), QStringLiteral("FormAbout"));
+}
+
+void MainWindow::giveKeysToWindow(QMdiSubWindow* active) {
+    const QMultiHash<QKeySequence, QWidget*> own =
+        active && active->widget() ? mnemonicsOf(active->widget()) : QMultiHash<QKeySequence, QWidget*>();
+    for (const auto& [action, caption] : topMenus_) {
+        const QKeySequence key = QKeySequence::mnemonic(caption);
+        if (key.isEmpty() || !own.contains(key)) {
+            action->setText(caption);
+            continue;
+        }
+        QString plain = caption;
+        plain.replace(QLatin1String("&&"), QLatin1String("\x01"));
+        plain.remove(QLatin1Char('&'));
+        plain.replace(QLatin1String("\x01"), QLatin1String("&&"));
+        action->setText(plain);
+    }
 }
 
 QAction* MainWindow::entry(const QString& name) const { return entries_.value(name); }

@@ -65,6 +65,9 @@ protected:
 
 private:
     void buildMenus();
+    // While a function window is active its own Alt+letter keys are its own: a top menu under
+    // the same letter loses its mnemonic (its caption stays) until another window is active.
+    void giveKeysToWindow(QMdiSubWindow* active);
     QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, const QString& windowName);
 
     ProgramFolder folder_;
@@ -72,6 +75,7 @@ private:
     std::unique_ptr<AddUPDate> db_;
     QMdiArea* area_;
     QHash<QString, QAction*> entries_;
+    QList<std::pair<QAction*, QString>> topMenus_;  // each top menu with its caption
     QHash<QString, QPointer<QMdiSubWindow>> open_;
     QPointer<FormLogin> login_;
 };

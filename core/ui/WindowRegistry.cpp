@@ -41,6 +41,12 @@ void registerWindow(const QString& windowName, WindowFactory factory) {
 
 bool hasWindow(const QString& windowName) { return factories().contains(windowName); }
 
+QStringList registeredWindows() {
+    QStringList names = factories().keys();
+    names.sort();
+    return names;
+}
+
 QWidget* createWindow(const QString& windowName, QWidget* parent) {
     const auto it = factories().constFind(windowName);
     return it == factories().constEnd() ? nullptr : (*it)(parent);

@@ -4,6 +4,7 @@
 // from its register function, which the payments main calls once at start-up. A window that is
 // not registered simply does not open.
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -13,6 +14,8 @@ using WindowFactory = std::function<QWidget*(QWidget* parent)>;
 
 void registerWindow(const QString& windowName, WindowFactory factory);
 bool hasWindow(const QString& windowName);
+// The names of every registered window, sorted.
+QStringList registeredWindows();
 // Creates the window, or returns null when no factory is registered.
 QWidget* createWindow(const QString& windowName, QWidget* parent);
 

@@ -148,12 +148,14 @@ TEST_F(PayeeEntryTest, RefusesDetailsThatCannotBePaid) {
         {"021", "No Account", "", "Invalid Account Number-     "},
         // A two-character home-bank account gives branch 5, which the bank does not have.
         {"022", "Short Account", "45", "Invalid Bank Or Branch Code-     7913   5"},
+        {"024", "", "102900000001", nullptr},
+        {"025", "   ", "102900000001", nullptr},
     };
     const long long before = payeeCount(db);
     for (const auto& c : cases) {
         PayeeForm f = form("A", c.own, c.name, c.account);
         EXPECT_EQ(entry.save(f), PayeeEntry::Result::Stay) << c.own;
-        EXPECT_EQ(p.prompt().last(), QString::fromLatin1(c.message)) << c.own;
+        EXPECT_EQ(p.prompt().last(), c.message ? QString::fromLatin1(c.message) : kMsgNoPayeeName) << c.own;
     }
     PayeeForm f = form("A", "023", "Zo\xc3\xab Ar", "102900000001");
     EXPECT_EQ(entry.save(f), PayeeEntry::Result::Stay);
@@ -184,6 +186,12 @@ TEST_F(PayeeEntryTest, ModifyLoadsUpdatesAndNeverRewritesTheCode) {
     EXPECT_EQ(entry.update(f), PayeeEntry::Result::Written);
     EXPECT_EQ(store.find(QStringLiteral("A003"))->name, QStringLiteral("Imogen O'Dare-Lyle"));
     EXPECT_EQ(store.find(QStringLiteral("W003")), std::nullopt);
+
+    // Update refuses a blank name and keeps the stored one.
+    f.name = QStringLiteral("  ");
+    EXPECT_EQ(entry.update(f), PayeeEntry::Result::Stay);
+    EXPECT_EQ(p.prompt().last(), kMsgNoPayeeName);
+    EXPECT_EQ(store.find(QStringLiteral("A003"))->name, QStringLiteral("Imogen O'Dare-Lyle"));
 }
 
 TEST_F(PayeeEntryTest, UpdateWithoutALoadedPayeeLoadsItAndWritesNothing) {

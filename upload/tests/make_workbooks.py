@@ -43,6 +43,23 @@ def amounts_workbook():
     bad.write(2, 0, 12)
     bad.write(2, 2, "12x")
 
+    # Sheet 3: amounts below the cent as a sheet that splits amounts stores them (binary numbers
+    # such as 1.00499999999999989 for 1.005); the spreadsheet shows them to the cent rounded up.
+    def amount_sheet(name, rows):
+        sheet = book.add_sheet(name)
+        sheet.write(0, 0, "Payee code")
+        sheet.write(0, 1, "Amount")
+        for r, (code, amount) in enumerate(rows, start=1):
+            sheet.write(r, 0, code)
+            sheet.write(r, 1, amount)
+
+    amount_sheet("SubCent", [(100001, 1.005), (100002, 0.285), (100003, 1.255), (100004, 4.015),
+                             (100005, 2.675), (100006, 0.125)])
+    # Sheet 4: a negative amount in the second row.
+    amount_sheet("Negative", [(100001, 10), (100002, -5)])
+    # Sheet 5: the largest amount carried to the cent, then the first one of 16 significant digits.
+    amount_sheet("Huge", [(100001, 9999999999999.99), (100002, 10000000000000)])
+
     book.save(os.path.join(HERE, "amounts.xls"))
 
 

@@ -6,8 +6,10 @@
 
 #include "core/AddUPDate.h"
 #include "core/Progress.h"
+#include "core/TextFile.h"
 #include "upload/SalaryUpload.h"
 #include "tests/TempProgram.h"
+#include "tests/TextFileCases.h"
 
 // Readable QString values in failure messages.
 QT_BEGIN_NAMESPACE
@@ -63,21 +65,13 @@ void givePayeesAmounts(AddUPDate& db) {
 
 TEST(CutLine, TakesFixedPositionsAndRemovesEveryBlankFromTheCode) {
     const CustomerFileLayout layout{1, 8, 9, 12};
-    const AmountLine a = cutLine(QStringLiteral(" 0 4 7    0004711.50"), layout);
+    const TextFile file(" 0 4 7    0004711.50\nA1\nA1      15\n");
+    const AmountLine a = cutLine(file, file.lines()[0], layout);
     EXPECT_EQ(a.code, QStringLiteral("047"));
     EXPECT_EQ(a.amountText, QStringLiteral("0004711.50"));
     // A short line gives a short or empty field.
-    EXPECT_EQ(cutLine(QStringLiteral("A1"), layout).amountText, QString());
-    EXPECT_EQ(cutLine(QStringLiteral("A1      15"), layout).amountText, QStringLiteral("15"));
-}
-
-TEST(SplitLines, AFinalLineBreakEndsTheLastLineButAnEmptyLineCounts) {
-    EXPECT_EQ(splitLines("a\nb\n"), (QStringList{"a", "b"}));
-    EXPECT_EQ(splitLines("a\r\nb"), (QStringList{"a", "b"}));
-    EXPECT_EQ(splitLines("a\n\n"), (QStringList{"a", ""}));
-    EXPECT_TRUE(splitLines("").isEmpty());
-    // Not UTF-8: one character per byte, so positions stay byte positions.
-    EXPECT_EQ(splitLines("\xe9t\xe9").first().size(), 3);
+    EXPECT_EQ(cutLine(file, file.lines()[1], layout).amountText, QString());
+    EXPECT_EQ(cutLine(file, file.lines()[2], layout).amountText, QStringLiteral("15"));
 }
 
 TEST(WorkbookCode, PadsDigitCodesToSixAndKeepsOthers) {
@@ -173,9 +167,13 @@ TEST(TextUpload, AFailedUploadLeavesEveryAmountAsItWas) {
         bool closes;
     };
     const Case cases[] = {
-        {"invalid amount", line("001", "10") + line("002", "12x"), {}, kMsgInvalidAmount + "12x", true},
-        {"empty last line", line("001", "10") + "\n", {}, kMsgInvalidAmount, true},
-        {"short line", line("001", "10") + "002\n", {}, kMsgInvalidAmount, true},
+        {"invalid amount", line("001", "10") + line("002", "12x"), {}, kMsgInvalidAmount + "12x\nLine 2 of the file.",
+         true},
+        {"short line", line("001", "10") + "002\n", {}, kMsgInvalidAmount + "\nLine 2 of the file.", true},
+        // A payment amount is never negative, not even below a cent.
+        {"negative", line("001", "10") + line("002", "0") + line("003", "-0.50"), {},
+         kMsgInvalidAmount + "-0.50\nLine 3 of the file.", true},
+        {"negative below a cent", line("001", "-0.001"), {}, kMsgInvalidAmount + "-0.001\nLine 1 of the file.", true},
         {"missing file", {}, QStringLiteral("/nonexistent/pay.txt"), kMsgFileNotFound, false},
         {"folder", {}, QStringLiteral("/tmp"), kMsgInvalidFileName, false},
         {"no name", {}, QStringLiteral(""), kMsgInvalidFileName, false},
@@ -259,7 +257,9 @@ TEST(WorkbookUpload, BadAmountsPositionsAndFilesChangeNothing) {
         QString message;
     };
     const Case cases[] = {
-        {"bad amount", book, {"2", "2", "3", "1"}, kMsgInvalidAmount + "12x"},
+        {"bad amount", book, {"2", "2", "3", "1"}, kMsgInvalidAmount + "12x\nRow 3 of the worksheet."},
+        {"negative amount", book, {"4", "2", "2", "1"}, kMsgInvalidAmount + "-5\nRow 3 of the worksheet."},
+        {"16 digits", book, {"5", "2", "2", "1"}, kMsgInvalidAmount + "10000000000000\nRow 3 of the worksheet."},
         {"row not a number", book, {"1", "x", "3", "1"}, kMsgInvalidPositions},
         {"empty column", book, {"1", "2", "", "1"}, kMsgInvalidPositions},
         {"column 0", book, {"1", "2", "3", "0"}, kMsgInvalidPositions},
@@ -280,5 +280,78 @@ TEST(WorkbookUpload, BadAmountsPositionsAndFilesChangeNothing) {
         EXPECT_EQ(p.prompt().last(), c.message + "\n\n" + kMsgNothingChanged) << c.name;
         EXPECT_EQ(allAmounts(db), before) << c.name;
         EXPECT_TRUE(invalidRows(db).isEmpty()) << c.name;
+    }
+}
+
+// Binary cell values become amounts as the spreadsheet shows them: 1.005 is 1.01, never 1.00; the
+// largest amount of 15 significant digits arrives unchanged.
+TEST(WorkbookUpload, NumbersArriveAsTheSpreadsheetShowsThem) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    for (int i = 1; i <= 6; ++i)
+        db.exec(QStringLiteral("INSERT INTO tbl_Customer (TeacherCode, TeacherName, BankCode, BranchCode, AccountNo, "
+                               "Amount) VALUES (?, 'Split', '7913', '029', '1', 0)"),
+                {QStringLiteral("A10000%1").arg(i)});
+    NullProgress progress;
+    SalaryUpload upload(db, p.prompt(), progress);
+    ASSERT_TRUE(upload.uploadWorkbook(QStringLiteral("A"), sourceFile("amounts.xls"), {"3", "2", "2", "1"}).completed)
+        << p.prompt().last().toStdString();
+    const std::pair<const char*, const char*> expected[] = {{"A100001", "1.01"}, {"A100002", "0.29"},
+                                                            {"A100003", "1.26"}, {"A100004", "4.02"},
+                                                            {"A100005", "2.68"}, {"A100006", "0.13"}};
+    for (const auto& [payee, amount] : expected)
+        EXPECT_EQ(storedAmount(amountOf(db, payee)), parseAmount(QLatin1String(amount))) << payee;
+
+    // The largest amount is stored exactly (a binary number holds its 15 digits).
+    db.exec(QStringLiteral("UPDATE tbl_CustomerParameter SET AmountLength = 17"));
+    const QString file = p.writeFile(QStringLiteral("pay.txt"), "100001  9999999999999.99\n");
+    ASSERT_TRUE(upload.uploadText(QStringLiteral("A"), file).completed) << p.prompt().last().toStdString();
+    EXPECT_EQ(storedAmount(amountOf(db, "A100001")), 999999999999999);
+    // One more cent needs 16 significant digits: refused, never stored as another value.
+    const QString more = p.writeFile(QStringLiteral("more.txt"), "100001  10000000000000.00\n");
+    EXPECT_FALSE(upload.uploadText(QStringLiteral("A"), more).completed);
+    EXPECT_EQ(p.prompt().last(),
+              kMsgInvalidAmount + "10000000000000.00\nLine 1 of the file.\n\n" + kMsgNothingChanged);
+    EXPECT_EQ(storedAmount(amountOf(db, "A100001")), 999999999999999);
+}
+
+// Files as customers' tools write them: every kind loads the three amounts exactly, or is refused
+// naming the line and changes nothing. Before the shared reader a byte-padded UTF-8 file loaded
+// 1234 as 12347913, lone-CR files lost lines, a BOM or form feed made a payee unknown.
+TEST(TextUpload, EveryKindOfTextFileLoadsExactlyOrIsRefusedWithNothingChanged) {
+    for (const auto& c : payments::testing::textFileCases()) {
+        TempProgram p;
+        AddUPDate& db = p.db();
+        givePayeesAmounts(db);
+        db.exec(QStringLiteral("UPDATE tbl_CustomerParameter SET CodeStart='1', CodeLength='12', AmountStart='33', "
+                               "AmountLength='10'"));
+        db.exec(QStringLiteral("INSERT INTO tbl_Invalid (InvalidCode, Amount) VALUES ('old', '1')"));
+        const QStringList before = allAmounts(db);
+        NullProgress progress;
+        const auto r = SalaryUpload(db, p.prompt(), progress)
+                           .uploadText(QStringLiteral("A"), p.writeFile(QStringLiteral("pay.txt"), c.content));
+        if (c.loads) {
+            EXPECT_TRUE(r.completed) << c.name << ": " << p.prompt().last().toStdString();
+            EXPECT_TRUE(p.prompt().shown().empty()) << c.name;
+            EXPECT_EQ(r.lines, 3) << c.name;
+            EXPECT_EQ(r.updated, 3) << c.name;
+            EXPECT_DOUBLE_EQ(amountOf(db, "A001"), 1234.0) << c.name;
+            EXPECT_DOUBLE_EQ(amountOf(db, "A002"), 2500.0) << c.name;
+            EXPECT_DOUBLE_EQ(amountOf(db, "A003"), 310.0) << c.name;
+            EXPECT_TRUE(invalidRows(db).isEmpty()) << c.name;
+        } else {
+            EXPECT_FALSE(r.completed) << c.name;
+            ASSERT_EQ(p.prompt().shown().size(), 1u) << c.name;
+            const QString shown = p.prompt().last();
+            EXPECT_EQ(p.prompt().shown()[0].icon, Icon::Critical) << c.name;
+            EXPECT_TRUE(shown.contains(c.reason)) << c.name << ": " << shown.toStdString();
+            if (c.line > 0) {
+                EXPECT_TRUE(shown.contains(QStringLiteral("\nLine %1 of the file.").arg(c.line)))
+                    << c.name << ": " << shown.toStdString();
+            }
+            EXPECT_TRUE(shown.endsWith(kMsgNothingChanged)) << c.name;
+            EXPECT_EQ(allAmounts(db), before) << c.name;
+            EXPECT_EQ(invalidRows(db), (QStringList{"old=1"})) << c.name;
+        }
     }
 }
