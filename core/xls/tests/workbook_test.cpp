@@ -138,5 +138,5 @@ TEST(Workbook, FailuresCarryTheirKind) {
     EXPECT_EQ(book.selectedSheet(), 1) << "a failed selection keeps the sheet selected before";
 
     for (auto [row, column] : {std::pair{0, 1}, {1, 0}, {-3, 2}, {Workbook::kMaxRows + 1, 1}, {1, Workbook::kMaxColumns + 1}})
-        EXPECT_EQ(failureOf([&] { book.cell(row, column); }), Kind::InvalidArgument) << row << "," << column;
+        EXPECT_EQ(failureOf([&, r = row, c = column] { book.cell(r, c); }), Kind::InvalidArgument) << row << "," << column;
 }
