@@ -23,6 +23,7 @@
 #include "payees/PayeeStore.h"
 #include "payees/PayeeWindows.h"
 #include "payees/TemplateWindows.h"
+#include "upload/CustomerFormatWindow.h"
 #include "tests/TempProgram.h"
 
 using namespace payments;
@@ -190,6 +191,55 @@ TEST(Injection, UserWindowStoresWhatWasTypedOrRefusesIt) {
         }
     }
     runState() = RunState{};
+}
+
+// Every box of the customer format: a save stores the text boxes' texts as typed, or is refused with
+// a message and changes nothing.
+TEST(Injection, CustomerFormatStoresWhatWasTypedOrRefusesIt) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    auto stored = [&db] {
+        QString out;
+        for (const char* table : {"tbl_CustomerParameter", "tbl_OriginatigAcc"}) {
+            const auto rs = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)));
+            for (; !rs->isEOF(); rs->MoveNext())
+                for (const QString& c : rs->columns()) out += rs->text(c) + QLatin1Char('|');
+        }
+        return out;
+    };
+    const std::pair<const char*, const char*> textColumns[] = {{"txtOriginatCustomer", "OriginatCustomer"},
+                                                               {"txtOriginateBranch", "OriginateBranch"},
+                                                               {"txtTransPericular", "TransPerticula"}};
+    QStringList boxes;
+    {
+        FormCustomerFormat w(db, &p.prompt());
+        for (QLineEdit* box : w.findChildren<QLineEdit*>())
+            if (!box->objectName().isEmpty() && box->isEnabled() && !box->isReadOnly()) boxes << box->objectName();
+    }
+    ASSERT_GE(boxes.size(), 10);
+    for (const QString& boxName : boxes)
+        for (const QString& payload : payloads()) {
+            SCOPED_TRACE(boxName.toStdString() + ": " + payload.toStdString());
+            FormCustomerFormat w(db, &p.prompt());
+            w.show();
+            const QString before = stored();
+            const size_t shown = p.prompt().shown().size();
+            const QString typed = typeInto(w.findChild<QLineEdit*>(boxName), payload);
+            if (boxName == QLatin1String("txtOrgiAccount")) {
+                w.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
+            }
+            w.findChild<QPushButton*>(QStringLiteral("cmdSaveAll"))->click();
+            const QString after = stored();
+            const bool refused = p.prompt().shown().size() > shown;
+            if (refused) {
+                EXPECT_EQ(after, before) << "refused, yet something changed";
+            }
+            for (const auto& [box, column] : textColumns)
+                if (boxName == QLatin1String(box) && !refused) {
+                    EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1 FROM tbl_CustomerParameter").arg(QLatin1String(column))).toString(),
+                              typed);
+                }
+        }
 }
 
 TEST(Injection, NobodyIsLoggedInByAPayload) {
