@@ -12,6 +12,8 @@
 #include "core/ui/MainWindow.h"
 #include "core/ui/Register.h"
 #include "core/ui/StartWindow.h"
+#include "dcapp/EditorWindow.h"
+#include "dcapp/ViewAuthoriseWindows.h"
 #include "payees/Register.h"
 #include "upload/Register.h"
 
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
     payments::registerUploadWindows();
     payments::registerBatchWindows();
     payments::registerCoreWindows();
+    payments::dc::registerDcEditor();
+    payments::dc::registerDCViewWindows();
 
     payments::QtPrompt prompt;
     std::unique_ptr<payments::MainWindow> main;

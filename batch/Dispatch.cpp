@@ -155,12 +155,7 @@ QString fileStem(const QString& originatCustomer) {
     return stem;
 }
 
-QString fileCode(const QDateTime& now) {
-    const int s = now.time().second();
-    auto two = [](int v) { return QStringLiteral("%1").arg(v % 100, 2, 10, QLatin1Char('0')); };
-    return two(now.time().minute()) + two(now.time().hour()) + two(now.date().day() + s) + two(now.date().month() + s) +
-           two(now.date().year() - 2000 + s);
-}
+QString fileCode(const QDateTime& now) { return timeCode(now); }
 
 double leadingNumber(const QString& text) {
     const QString t = text.trimmed();

@@ -195,7 +195,7 @@ SlipResult SlipUpload::UploadExcell(const QString& path, const QString& sheetInd
                                   .arg(Workbook::kMaxColumns),
                               QString()};
         try {
-            Workbook book(path);
+            Workbook book(path, &progress_);
             book.selectSheet(sheet);
             std::vector<Line> out;
             for (int row = first; row <= Workbook::kMaxRows; ++row) {

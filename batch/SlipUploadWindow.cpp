@@ -16,10 +16,11 @@
 #include "core/AddUPDate.h"
 #include "core/Progress.h"
 #include "core/Prompt.h"
+#include "core/xls/Workbook.h"
 
 namespace payments {
 
-const QString FormSlipTextFile::kWorkbookFilter = QStringLiteral("All Files (*.xls)|*.xls|Excel Files");
+const QString FormSlipTextFile::kWorkbookFilter = kWorkbookFileFilter;
 const QString FormSlipTextFile::kTextFilter = QStringLiteral("All Files (*.txt)|*.txt|Text Files");
 
 SplashProgress::SplashProgress(QWidget* window, QString name)

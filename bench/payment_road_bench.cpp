@@ -11,7 +11,11 @@
 // Each N runs in a fresh process of its own (the program starts itself again with "--one N"), so
 // the ODBC driver manager's memory of data sources and the peak memory belong to that N alone.
 // See bench/README.md for what each figure means.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -45,6 +50,7 @@
 #include "core/Prompt.h"
 #include "core/Schema.h"
 #include "core/crypto/Cipher.h"
+#include "core/xls/Workbook.h"
 #include "upload/SalaryUpload.h"
 
 using namespace payments;
@@ -293,11 +299,83 @@ struct StepResult {
     QString longestGapPlace;
     long long progressCalls = 0;
     long long peakKb = 0;
+    long long childPeakKb = 0;  // the largest child process of the step (the workbook reader)
 };
+
+// The peak resident memory of the workbook reader process reading a file, in kB. The reader is
+// run once more on its own and its high-water mark (VmHWM of /proc/<pid>/status, which starts
+// afresh when the reader program starts) is read every half millisecond until it ends; the
+// kernel's figure for a finished child (wait4, getrusage) cannot be used, as it includes the
+// memory of the process it was started from.
+long long readerPeakKb(const QString& file) {
+    const QByteArray program = Workbook::readerProgram().toLocal8Bit();
+    const QByteArray path = file.toLocal8Bit();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(path.constData()), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) fail(QStringLiteral("cannot start the workbook reader"));
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    long long peak = 0;
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+        if (std::FILE* f = std::fopen(status.c_str(), "r")) {
+            char line[256];
+            bool started = false;  // before the reader program runs, the figures are the spawner's
+            long long hwm = 0;
+            while (std::fgets(line, sizeof line, f)) {
+                if (std::strncmp(line, "Name:", 5) == 0) started = std::strstr(line, "workbook-read") != nullptr;
+                if (std::strncmp(line, "VmHWM:", 6) == 0) hwm = std::atoll(line + 6);
+            }
+            std::fclose(f);
+            if (started) peak = std::max(peak, hwm);
+        }
+        usleep(500);
+    }
+    if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0)
+        fail(QStringLiteral("the workbook reader failed on the benchmark's workbook"));
+    return peak;
+}
+
+// The most rows a workbook upload can have: an .xls sheet's rows less the heading row.
+constexpr long long kWorkbookRows = Workbook::kMaxRows - 1;
+
+// Writes the customer's workbook of n rows (a heading row, then code, name and amount per payee,
+// every seventh amount typed as text with a thousands separator) with Debian's python3-xlwt, the way the
+// test workbooks are made. Run by the process that starts the runs, so the peak memory of this
+// Python child is not counted as the workbook reader's.
+void writeWorkbook(const QString& path, long long n) {
+    static const char* script = R"(
+import sys, xlwt
+path, n = sys.argv[1], int(sys.argv[2])
+book = xlwt.Workbook(encoding="utf-8")
+sheet = book.add_sheet("Payroll")
+for c, t in enumerate(["Code", "Name", "Net pay"]):
+    sheet.write(0, c, t)
+for i in range(n):
+    cents = 100000 + (i * 7919 + 3 * 131) % 900000 + 1
+    amount = "{:,.2f}".format(cents / 100) if i % 7 == 6 else cents / 100
+    sheet.write(i + 1, 0, i + 1)
+    sheet.write(i + 1, 1, "Payee %d Lindqvist-Moreau" % (i + 1))
+    sheet.write(i + 1, 2, amount)
+    if i % 4096 == 0:
+        sheet.flush_row_data()
+book.save(path)
+)";
+    QProcess py;
+    py.setProcessChannelMode(QProcess::ForwardedChannels);
+    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QLatin1String(script), path, QString::number(n)});
+    if (!py.waitForStarted() || !py.waitForFinished(-1) || py.exitStatus() != QProcess::NormalExit || py.exitCode() != 0)
+        fail(QStringLiteral("cannot write the workbook with python3-xlwt"));
+}
 
 class Road {
 public:
-    explicit Road(long long n) : n_(n) {
+    // workbook: the customer's workbook of n rows, or empty when n is more than a sheet holds.
+    Road(long long n, QString workbook) : n_(n), workbookFile_(std::move(workbook)) {
         if (!dir_.isValid()) fail(QStringLiteral("no temporary folder"));
         root_ = dir_.path();
         // Everything ODBC reads or writes about data sources goes to a private file, set before
@@ -384,6 +462,7 @@ public:
     std::vector<StepResult> runAll() {
         std::vector<StepResult> out;
         out.push_back(upload());
+        if (!workbookFile_.isEmpty()) out.push_back(workbookUpload());
         out.push_back(addToBatch());
         out.push_back(authorise());
         out.push_back(slipUpload());
@@ -459,6 +538,39 @@ private:
                 if (!cents) throw std::runtime_error("bad amount");
                 q.bindValue(0, fromCents(*cents));
                 q.bindValue(1, kTemplateCode + code);
+                run(q);
+            }
+            tx.commit();
+        });
+        return r;
+    }
+
+    // The same upload from the customer's workbook: the reader process reads it, the amounts
+    // are checked and written. The floor writes the same amounts, already in memory.
+    StepResult workbookUpload() {
+        StepResult r;
+        r.name = "workbook";
+        r.rows = n_;
+        SalaryUploadResult res;
+        timeReal(r, [&] {
+            res = SalaryUpload(*db_, prompt_, progress_)
+                      .uploadWorkbook(kTemplateCode, workbookFile_, {QStringLiteral("1"), QStringLiteral("2"),
+                                                                     QStringLiteral("3"), QStringLiteral("1")});
+        });
+        prompt_.requireNoCritical("workbook");
+        r.childPeakKb = readerPeakKb(workbookFile_);
+        if (!res.completed || res.updated != n_ || res.rejected != 0)
+            fail(QStringLiteral("workbook: %1 updated, %2 rejected of %3").arg(res.updated).arg(res.rejected).arg(n_));
+
+        std::vector<std::pair<QString, double>> rows;
+        rows.reserve(static_cast<size_t>(n_));
+        for (long long i = 0; i < n_; ++i) rows.emplace_back(kTemplateCode + ownCode(i), fromCents(amountAt(i, 3)));
+        r.floor = timeFloor([&] {
+            Transaction tx(*db_);
+            QSqlQuery q = prepared(*db_, QStringLiteral("UPDATE tbl_Customer SET Amount = ? WHERE TeacherCode = ?"));
+            for (const auto& [payee, amount] : rows) {
+                q.bindValue(0, amount);
+                q.bindValue(1, payee);
                 run(q);
             }
             tx.commit();
@@ -675,6 +787,7 @@ private:
     QTemporaryDir dir_;
     QString root_;
     QString copyFolder_;
+    QString workbookFile_;
     QString amountsFile_;
     QString slipFile_;
     SlipLayout slipLayout_;
@@ -686,9 +799,9 @@ private:
 
 // Runs the road at one N in this process and prints its figures, with machine-readable lines
 // ("RESULT ...", "PEAK ...") for the process that started it.
-int runOne(long long n) {
+int runOne(long long n, const QString& workbook) {
     const auto setupStart = SteadyClock::now();
-    Road road(n);
+    Road road(n, workbook);
     road.setUp();
     std::printf("N = %lld: set up in %.1f s\n", n, secondsSince(setupStart));
     std::fflush(stdout);
@@ -701,11 +814,17 @@ int runOne(long long n) {
     }
     for (const StepResult& s : steps)
         std::printf("  longest gap of %s: %s\n", s.name, s.longestGapPlace.toLocal8Bit().constData());
+    for (const StepResult& s : steps)
+        if (s.childPeakKb > 0)
+            std::printf("  %s: peak memory of the reader process %.1f MB; with the step's %.1f MB: %.1f MB\n", s.name,
+                        s.childPeakKb / 1024.0, s.peakKb / 1024.0, (s.peakKb + s.childPeakKb) / 1024.0);
     const long long peak = road.memory().processPeakKb();
     std::printf("  peak memory of the process: %.1f MB\n", peak / 1024.0);
     for (const StepResult& s : steps)
         std::printf("RESULT\t%s\t%lld\t%lld\t%.6f\t%.6f\t%.6f\t%lld\t%lld\n", s.name, n, s.rows, s.real, s.floor,
                     s.longestGap, s.progressCalls, s.peakKb);
+    for (const StepResult& s : steps)
+        if (s.childPeakKb > 0) std::printf("CHILD\t%s\t%lld\t%lld\t%lld\n", s.name, n, s.childPeakKb, s.peakKb);
     std::printf("PEAK\t%lld\t%lld\n", n, peak);
     std::fflush(stdout);
     return 0;
@@ -723,12 +842,15 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
 
-    if (args.size() == 2 && args[0] == QLatin1String("--one")) {
+    // The workbook reader is in the program folder, not beside the benchmark.
+    if (qEnvironmentVariableIsEmpty("PAYMENTS_PROGRAM_DIR")) qputenv("PAYMENTS_PROGRAM_DIR", PAYMENTS_BENCH_PROGRAM_DIR);
+
+    if ((args.size() == 2 || args.size() == 3) && args[0] == QLatin1String("--one")) {
         bool ok = false;
         const long long n = args[1].toLongLong(&ok);
         if (!ok || n < 1) fail(QStringLiteral("N must be a whole number of at least 1"));
         try {
-            return runOne(n);
+            return runOne(n, args.value(2));
         } catch (const std::exception& e) {
             fail(QString::fromUtf8(e.what()));
         }
@@ -758,11 +880,22 @@ int main(int argc, char** argv) {
     std::vector<std::string> order;
     std::map<std::string, std::map<long long, Parsed>> results;
     std::map<long long, long long> peaks;
+    std::map<long long, std::pair<long long, long long>> readerPeaks;  // N -> reader process, step (kB)
+    QTemporaryDir books;
     for (long long n : ns) {
+        QStringList runArgs{QStringLiteral("--one"), QString::number(n)};
+        if (n <= kWorkbookRows) {
+            const QString book = books.filePath(QStringLiteral("payroll-%1.xls").arg(n));
+            const auto start = SteadyClock::now();
+            writeWorkbook(book, n);
+            std::printf("N = %lld: workbook written in %.1f s (%.1f MB)\n", n, secondsSince(start),
+                        QFileInfo(book).size() / 1048576.0);
+            runArgs << book;
+        }
         for (int run = 0; run < repeat; ++run) {
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), QString::number(n)});
+            child.start(QCoreApplication::applicationFilePath(), runArgs);
             if (!child.waitForStarted()) fail(QStringLiteral("cannot start a run for N = %1").arg(n));
             child.waitForFinished(-1);
             const QString output = QString::fromUtf8(child.readAllStandardOutput());
@@ -781,6 +914,10 @@ int main(int argc, char** argv) {
                         best.gap = std::max(best.gap, now.gap);
                         best.peakKb = std::max(best.peakKb, now.peakKb);
                     }
+                } else if (f.value(0) == QLatin1String("CHILD") && f.size() == 5) {
+                    auto& [reader, step] = readerPeaks[n];
+                    reader = std::max(reader, f[3].toLongLong());
+                    step = std::max(step, f[4].toLongLong());
                 } else if (f.value(0) == QLatin1String("PEAK") && f.size() == 3) {
                     peaks[n] = std::max(peaks[n], f[2].toLongLong());
                 } else if (!line.isEmpty()) {
@@ -800,6 +937,7 @@ int main(int argc, char** argv) {
                 qPrintable(QStringLiteral("x N=%1 time").arg(smallest)), "longest gap");
     for (const std::string& name : order) {
         for (long long n : ns) {
+            if (!results[name].count(n)) continue;  // the workbook step runs only where a sheet holds N rows
             const Parsed& p = results[name][n];
             QString growth;
             if (n != smallest && results[name].count(smallest))
@@ -809,5 +947,8 @@ int main(int argc, char** argv) {
         }
     }
     for (long long n : ns) std::printf("  peak memory at N=%lld: %.1f MB\n", n, peaks[n] / 1024.0);
+    for (const auto& [n, kb] : readerPeaks)
+        std::printf("  workbook step at N=%lld: reader process %.1f MB, step %.1f MB, together %.1f MB\n", n,
+                    kb.first / 1024.0, kb.second / 1024.0, (kb.first + kb.second) / 1024.0);
     return 0;
 }

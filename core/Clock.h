@@ -1,6 +1,7 @@
 #pragma once
 // "Today" and "now" for the whole program, so tests can fix the date and time.
 #include <QDateTime>
+#include <QString>
 
 namespace payments {
 
@@ -28,6 +29,12 @@ public:
 private:
     QDateTime at_;
 };
+
+// The ten-digit code of a moment that names the files sent to the bank (the dispatch file's code,
+// the DC dispatch file's ID): with s the second, the minute, the hour, then day + s, month + s and
+// year - 2000 + s, two digits each (taken modulo 100, so the code stays ten digits).
+// 14:05:30 on 6 Dec 2026 gives 0514364256.
+QString timeCode(const QDateTime& now);
 
 // The clock the program uses unless a test installs another one.
 Clock& clock();

@@ -17,18 +17,21 @@ void QtProgress::start(const QString& label, long long total) {
     dialog_->setCancelButton(nullptr);
     dialog_->setMinimumDuration(0);
     dialog_->setWindowModality(Qt::WindowModal);
-    dialog_->setRange(0, 1000);
-    dialog_->setLabelText(QStringLiteral("%1\n0 of %2").arg(label).arg(total));
+    // With no total the bar shows that work goes on, without counts.
+    dialog_->setRange(0, total > 0 ? 1000 : 0);
+    dialog_->setLabelText(total > 0 ? QStringLiteral("%1\n0 of %2").arg(label).arg(total) : label);
     dialog_->show();
     QApplication::processEvents();
     sinceUpdate_.start();
 }
 
 void QtProgress::step(long long done) {
-    if (!dialog_ || (sinceUpdate_.elapsed() < 100 && done < total_)) return;
+    if (!dialog_ || (sinceUpdate_.elapsed() < 100 && (total_ <= 0 || done < total_))) return;
     sinceUpdate_.restart();
-    dialog_->setValue(total_ > 0 ? static_cast<int>(done * 1000 / total_) : 1000);
-    dialog_->setLabelText(QStringLiteral("%1\n%2 of %3").arg(label_).arg(done).arg(total_));
+    if (total_ > 0) {
+        dialog_->setValue(static_cast<int>(done * 1000 / total_));
+        dialog_->setLabelText(QStringLiteral("%1\n%2 of %3").arg(label_).arg(done).arg(total_));
+    }
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

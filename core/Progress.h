@@ -16,6 +16,7 @@ public:
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
     virtual ~Progress() = default;
+    // A total of 0: the amount of work is not known; the display shows only that work goes on.
     virtual void start(const QString& label, long long total) = 0;
     virtual void step(long long done) = 0;
     virtual void finish() = 0;

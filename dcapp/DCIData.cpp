@@ -93,7 +93,8 @@ QString ParseDCIFields(DCIData& data, QString text) {
     return header;
 }
 
-std::optional<DocumentFile> readDocumentFile(const QString& path, const DCIData& current, QString* error) {
+std::optional<DocumentFile> readDocumentFile(const QString& path, const DCIData& current, QString* error,
+                                             QString* text) {
     auto refuse = [&](const QString& why) -> std::optional<DocumentFile> {
         if (error) *error = why;
         return std::nullopt;
@@ -104,9 +105,20 @@ std::optional<DocumentFile> readDocumentFile(const QString& path, const DCIData&
     QString raw;
     QString readError;
     if (!ReadTextFile(path, raw, &readError)) return refuse(readError);
-    const QString text = TransformText(raw, kDocumentKey);
+    const QString document = TransformText(raw, kDocumentKey);
+    std::optional<DocumentFile> out = parseDocumentText(document, path, current, error);
+    if (out && text) *text = document;
+    return out;
+}
+
+std::optional<DocumentFile> parseDocumentText(const QString& text, const QString& source, const DCIData& current,
+                                              QString* error) {
+    auto refuse = [&](const QString& why) -> std::optional<DocumentFile> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
     const QString notApplication =
-        QStringLiteral("%1 is not a documentary credit application file; nothing was loaded.").arg(shown(path));
+        QStringLiteral("%1 is not a documentary credit application file; nothing was loaded.").arg(shown(source));
     if (!text.endsWith(QLatin1Char('|'))) return refuse(notApplication);
     DocumentFile out;
     out.data = current;

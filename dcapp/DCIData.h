@@ -144,11 +144,19 @@ struct DocumentFile {
     bool completed = false;
 };
 
+// Checks a document text (as read from a file and passed through TransformText) and fills the
+// record from it, as readDocumentFile does; `source` names where the text came from in the message.
+// Refused, with that message in *error, when the text is not an application file.
+std::optional<DocumentFile> parseDocumentText(const QString& text, const QString& source, const DCIData& current,
+                                              QString* error);
+
 // Reads and checks an application file. `current` is the record it loads into, for the fields a
 // load keeps. Refused, with a message naming the file in *error: a file that cannot be read, or
 // that is not an application file (no "|", a header that is not "ddmmyyyyhhmm" + "C"/"X" + name,
 // text after the last "|", a piece that is not "NNN:text", a file of more than 1 MiB).
-std::optional<DocumentFile> readDocumentFile(const QString& path, const DCIData& current, QString* error);
+// *text (when given) receives the document text as read, for callers that pass it on whole.
+std::optional<DocumentFile> readDocumentFile(const QString& path, const DCIData& current, QString* error,
+                                             QString* text = nullptr);
 
 // Writes an application file: the whole text goes to a temporary file beside the target, which
 // replaces the target only once complete, so a failed save leaves the earlier file as it was. The

@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-odbc qt6-qpa-plugins
   unixodbc-dev odbcinst unixodbc libsqliteodbc sqlite3
-  libfreexl-dev libssl-dev libsodium-dev
+  liborcus-dev libgsf-1-dev libssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils python3 python3-xlwt
   xvfb xauth fonts-dejavu-core

@@ -269,7 +269,7 @@ SalaryUploadResult SalaryUpload::uploadWorkbook(const QString& templateCode, con
     std::optional<Failure> failure;
     try {
         if (path.trimmed().isEmpty()) throw Failure{kMsgFileNotFound};
-        Workbook book(path);
+        Workbook book(path, &progress_);
         const auto sheet = wholeNumber(pos.sheetIndex);
         if (!sheet) throw Failure{kMsgInvalidParameters};
         book.selectSheet(*sheet);

@@ -17,6 +17,7 @@
 #include "core/Prompt.h"
 #include "core/RunState.h"
 #include "core/ui/WindowRegistry.h"
+#include "core/xls/Workbook.h"
 #include "payees/Templates.h"
 #include "upload/SalaryUpload.h"
 
@@ -151,7 +152,7 @@ void FormUploadSalarySpecified::selectTextFile() {
 void FormUploadSalarySpecified::selectWorkbook() {
     const QString folder = lastFile_.isEmpty() ? db_.folder().root() : QFileInfo(lastFile_).absolutePath();
     const QString chosen =
-        prompt_->openFile(QStringLiteral("Excel File"), folder, QStringLiteral("All Files (*.xls)|*.xls|Excel Files"));
+        prompt_->openFile(QStringLiteral("Excel File"), folder, kWorkbookFileFilter);
     if (chosen.isEmpty()) return;
     lastFile_ = chosen;
     txtFilePath_->setText(chosen);

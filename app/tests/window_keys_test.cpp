@@ -16,6 +16,7 @@
 #include "core/ui/MainWindow.h"
 #include "core/ui/Register.h"
 #include "core/ui/WindowRegistry.h"
+#include "dcapp/ViewAuthoriseWindows.h"
 #include "payees/Register.h"
 #include "tests/TempProgram.h"
 #include "upload/Register.h"
@@ -35,6 +36,7 @@ void registerEveryWindow() {
     registerUploadWindows();
     registerBatchWindows();
     registerCoreWindows();
+    dc::registerDCViewWindows();
 }
 
 class WindowKeys : public ::testing::Test {
@@ -45,6 +47,8 @@ protected:
         runState().DBObject = &p.db();
         runState().LoginUser = QStringLiteral("admin");
         runState().LoginLevel = QStringLiteral("Admin");
+        // An application waiting for authorisation, so the authorisation window opens without a message.
+        p.writeFile(QStringLiteral("FPT.txt"), p.path(QStringLiteral("infiles/waiting.dca")).toUtf8() + "\n");
     }
     void TearDown() override { runState() = RunState{}; }
     TempProgram p;

@@ -18,6 +18,7 @@
 #include "batch/DispatchWindow.h"
 #include "batch/SlipUploadWindow.h"
 #include "core/AddUPDate.h"
+#include "core/xls/Workbook.h"
 #include "core/Clock.h"
 #include "tests/TempProgram.h"
 
@@ -90,7 +91,7 @@ TEST(FormSlipTextFile, OpensWithTextSourceAndDecimalPlacesAndUploads) {
     p.prompt().choose(p.path(QStringLiteral("book.xls")));
     child<QPushButton>(w, "cmdSelectFile")->click();
     EXPECT_EQ(workbook->text(), p.path(QStringLiteral("book.xls")));
-    EXPECT_TRUE(p.prompt().dialogs.back().endsWith(QStringLiteral("|All Files (*.xls)|*.xls|Excel Files")));
+    EXPECT_TRUE(p.prompt().dialogs.back().endsWith(QLatin1Char('|') + kWorkbookFileFilter));
 
     optionText->setChecked(true);
     const QString file = p.writeFile(QStringLiteral("infiles/slip.txt"), slipLine("102900001234", "654320"));

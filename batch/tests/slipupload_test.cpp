@@ -390,6 +390,32 @@ TEST(SlipUpload, Workbook) {
     }
 }
 
+// A slip workbook saved by LibreOffice Calc (and by Gnumeric as Excel 5/95) whose amounts are
+// formulas and a text with a thousands separator loads every row, from every format.
+TEST(SlipUpload, WorkbookSavedByASpreadsheetProgram) {
+    for (const char* format : {".xls", ".b5.xls", ".xlsx", ".ods"}) {
+        SCOPED_TRACE(format);
+        Fixture f;
+        const std::pair<const char*, int> starts[] = {{"AccountNoSt", 1},         {"AmountSt", 2},
+                                                      {"BankCodeSt", 3},          {"BranchCodeSt", 4},
+                                                      {"TransPertiKelvaraSt", 5}, {"TransPertiSlipSt", 6}};
+        for (const auto& [column, start] : starts) f.setParameter(QLatin1String(column), start);
+        const QString book =
+            qEnvironmentVariable("PAYMENTS_SOURCE_DIR") + QStringLiteral("/core/xls/tests/calc/slips") + format;
+        const SlipResult r = f.upload.UploadExcell(book, QStringLiteral("1"), QStringLiteral("2"),
+                                                   {QStringLiteral("Staff Salaries"), DecimalPlaces::With});
+        ASSERT_TRUE(r.completed) << f.p.prompt().last().toStdString();
+        const auto rows = f.batch();
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0].AccountNumber, QStringLiteral("102900001234"));
+        EXPECT_EQ(rows[0].amount, 150050);  // =1000+500.5
+        EXPECT_EQ(rows[1].DestinationAccount, QStringLiteral("000077001122"));
+        EXPECT_EQ(rows[1].amount, 432150);  // "4,321.50"
+        EXPECT_EQ(rows[2].AccountNumber, QStringLiteral("102900005678"));
+        EXPECT_EQ(rows[2].amount, 10000);   // =ROUND(99.999;2)
+    }
+}
+
 // Line numbers, counts and RecNo are not bound to 16 bits.
 TEST(SlipUpload, MoreThan32767Lines) {
     Fixture f;

@@ -73,10 +73,18 @@ MainWindow::MainWindow(ProgramFolder folder, Prompt& prompt, QWidget* parent)
     connect(area_, &QMdiArea::subWindowActivated, this, &MainWindow::giveKeysToWindow);
     resize(1100, 760);
     setWindowHost([this](const QString& name) { return openFunctionWindow(name); });
+    setChildHost([this](QWidget* window) { showChildWindow(window); },
+                 [this]() -> QWidget* {
+                     // The current sub-window is the active one, or the one that was active while
+                     // a dialog of the program had the focus.
+                     QMdiSubWindow* sub = area_->currentSubWindow();
+                     return sub && !sub->isHidden() ? sub->widget() : nullptr;
+                 });
 }
 
 MainWindow::~MainWindow() {
     setWindowHost(nullptr);
+    setChildHost(nullptr, nullptr);
     if (login_) delete login_.data();
     // Function windows may still use the data-access object while they go.
     for (QMdiSubWindow* sub : area_->subWindowList()) delete sub;
@@ -142,10 +150,12 @@ void MainWindow::buildMenus() {
     addEntry(reports, QStringLiteral("CustDet"), QStringLiteral("&Templates Data"),
              QStringLiteral("FormPrintTeachers"));
 
-    // The documentary credit windows open when their module registers them.
+    // The documentary credit windows open when their module registers them. Its editor may be open
+    // once per application, so "New" and "Open" run the actions the module registers.
     QMenu* dc = topMenu(QStringLiteral("DCUpload"), QStringLiteral("Documentary Credit"));
-    addEntry(dc, QStringLiteral("DCNew"), QStringLiteral("New Documentary Credit"), {});
-    addEntry(dc, QStringLiteral("DCOpen"), QStringLiteral("Open Documentary Credit"), {});
+    for (const auto& [name, caption] : {std::pair{QStringLiteral("DCNew"), QStringLiteral("New Documentary Credit")},
+                                        std::pair{QStringLiteral("DCOpen"), QStringLiteral("Open Documentary Credit")}})
+        connect(addEntry(dc, name, caption, {}), &QAction::triggered, this, [name] { runMenuAction(name); });
     addEntry(dc, QStringLiteral("ViewAuth"), QStringLiteral("&View/Print"), QStringLiteral("DCView"));
     addEntry(dc, QStringLiteral("DCDispathFile"), QStringLiteral("&Authorization"), QStringLiteral("DCDispatchFile"));
 
@@ -250,6 +260,20 @@ QWidget* MainWindow::openFunctionWindow(const QString& windowName) {
     return window;
 }
 
+void MainWindow::showChildWindow(QWidget* window) {
+    QMdiSubWindow* created = area_->addSubWindow(window);
+    created->setAttribute(Qt::WA_DeleteOnClose);
+    created->setObjectName(window->objectName() + QStringLiteral("Frame"));
+    // As large as the window asks, within the area; each further one a little lower and righter.
+    const int step = 24 * static_cast<int>(area_->subWindowList().size() - 1) % 240;
+    const QSize room = area_->viewport()->size() - QSize(step, step);
+    created->resize(created->sizeHint().boundedTo(room.expandedTo(QSize(320, 240))));
+    created->move(step, step);
+    created->show();
+    area_->setActiveSubWindow(created);
+    window->setFocus();
+}
+
 void MainWindow::showLogin() {
     if (!login_) login_ = new FormLogin(this);
     // Top and left at a third of the main window's extent.
@@ -286,6 +310,13 @@ void MainWindow::loginCancelled() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // Every window inside closes first; one that keeps itself open (an application editor whose
+    // user cancelled the question about unsaved changes) keeps the program running.
+    area_->closeAllSubWindows();
+    if (!openWindows().isEmpty()) {
+        event->ignore();
+        return;
+    }
     if (login_) login_->close();
     for (auto* w : findChildren<FormLoginAVI*>()) w->close();
     event->accept();

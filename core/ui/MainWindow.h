@@ -47,6 +47,8 @@ public:
     void signOff();
     // Opens (or brings forward) the function window of that class name; null when none is registered.
     QWidget* openFunctionWindow(const QString& windowName);
+    // Shows a window that may be open several times at once (an application editor) inside.
+    void showChildWindow(QWidget* window);
     // Function windows open inside the main window.
     QList<QMdiSubWindow*> openWindows() const;
 

@@ -1,5 +1,6 @@
 #include "core/ui/WindowRegistry.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -14,6 +15,20 @@ QHash<QString, WindowFactory>& factories() {
 
 WindowHost& host() {
     static WindowHost h;
+    return h;
+}
+
+QHash<QString, MenuAction>& menuActions() {
+    static QHash<QString, MenuAction> map;
+    return map;
+}
+
+struct ChildHost {
+    ChildShow show;
+    ChildActive active;
+};
+ChildHost& childHost() {
+    static ChildHost h;
     return h;
 }
 
@@ -73,5 +88,40 @@ QWidget* reopenWindow(QWidget* window) {
 }
 
 void setWindowHost(WindowHost h) { host() = std::move(h); }
+
+void registerMenuAction(const QString& entryName, MenuAction action) {
+    menuActions().insert(entryName, std::move(action));
+}
+
+bool runMenuAction(const QString& entryName) {
+    const auto it = menuActions().constFind(entryName);
+    if (it == menuActions().constEnd() || !*it) return false;
+    // A copy: the action may register actions itself.
+    const MenuAction action = *it;
+    action();
+    return true;
+}
+
+void showChildWindow(QWidget* window) {
+    if (!window) return;
+    if (childHost().show) {
+        childHost().show(window);
+        return;
+    }
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QWidget* activeChildWindow() {
+    if (childHost().active) return childHost().active();
+    return QApplication::activeWindow();
+}
+
+void setChildHost(ChildShow show, ChildActive active) {
+    childHost().show = std::move(show);
+    childHost().active = std::move(active);
+}
 
 }  // namespace payments

@@ -37,4 +37,23 @@ void closeWindow(QWidget* window);
 using WindowHost = std::function<QWidget*(const QString& windowName)>;
 void setWindowHost(WindowHost host);
 
+// Menu entries whose action a subsystem supplies itself, for windows that may be open several
+// times at once (the documentary-credit editor: one window per application). The main window runs
+// the action registered under the entry's name when the entry is chosen; an entry without one does
+// nothing. Returns whether an action ran.
+using MenuAction = std::function<void()>;
+void registerMenuAction(const QString& entryName, MenuAction action);
+bool runMenuAction(const QString& entryName);
+
+// Shows a window that may be open several times at once: inside the main window while it runs,
+// otherwise as a separate top-level window. The window is deleted when it closes.
+void showChildWindow(QWidget* window);
+// The function window that is active (or was active last) inside the main window; without a main
+// window, the application's active window. Null when there is none.
+QWidget* activeChildWindow();
+// What the main window installs beside its host, and removes again (nulls) when it goes.
+using ChildShow = std::function<void(QWidget* window)>;
+using ChildActive = std::function<QWidget*()>;
+void setChildHost(ChildShow show, ChildActive active);
+
 }  // namespace payments

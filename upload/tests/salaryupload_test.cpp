@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <vector>
 #include <unistd.h>
 
 #include "core/AddUPDate.h"
@@ -280,6 +282,91 @@ TEST(WorkbookUpload, BadAmountsPositionsAndFilesChangeNothing) {
         EXPECT_EQ(p.prompt().last(), c.message + "\n\n" + kMsgNothingChanged) << c.name;
         EXPECT_EQ(allAmounts(db), before) << c.name;
         EXPECT_TRUE(invalidRows(db).isEmpty()) << c.name;
+    }
+}
+
+namespace {
+
+// Workbooks saved by LibreOffice Calc (and by Gnumeric as Excel 5/95), kept with the reader's tests.
+QString calcBook(const QString& name) {
+    return qEnvironmentVariable("PAYMENTS_SOURCE_DIR") + QStringLiteral("/core/xls/tests/calc/") + name;
+}
+
+const char* const kFormats[] = {".xls", ".b5.xls", ".xlsx", ".ods"};
+
+void addPayrollPayees(AddUPDate& db) {
+    givePayeesAmounts(db);
+    for (int code = 4711; code <= 4718; ++code)
+        db.exec(QStringLiteral("INSERT INTO tbl_Customer (TeacherCode, TeacherName, Amount) VALUES ('A00%1', 'P', 3)").arg(code));
+}
+
+}  // namespace
+
+// A payroll whose net pay is typed, formatted, computed by formulas and typed as text loads
+// every payee with the amount the sheet shows, from .xls, Excel 5/95, .xlsx and .ods alike.
+// Codes typed as numbers get their six digits; the code typed as text "004712" stays.
+TEST(WorkbookUpload, APayrollSavedByASpreadsheetProgramLoadsEveryPayee) {
+    for (const char* format : kFormats) {
+        SCOPED_TRACE(format);
+        TempProgram p;
+        AddUPDate& db = p.db();
+        addPayrollPayees(db);
+        NullProgress progress;
+        const auto r = SalaryUpload(db, p.prompt(), progress)
+                           .uploadWorkbook(QStringLiteral("A"), calcBook(QStringLiteral("payroll") + format),
+                                           {"1", "2", "3", "1"});
+        ASSERT_TRUE(r.completed) << p.prompt().last().toStdString();
+        EXPECT_TRUE(p.prompt().shown().empty());
+        EXPECT_EQ(r.lines, 8);
+        EXPECT_EQ(r.updated, 8);
+        const std::pair<const char*, double> amounts[] = {
+            {"A004711", 1500.50}, {"A004712", 2000.00}, {"A004713", 150.25}, {"A004714", 2787.65},
+            {"A004715", 1250.00}, {"A004716", 75.50},   {"A004717", 1234.57}, {"A004718", 40.50}};
+        for (const auto& [payee, amount] : amounts) EXPECT_DOUBLE_EQ(amountOf(db, payee), amount) << payee;
+        EXPECT_TRUE(invalidRows(db).isEmpty());
+    }
+}
+
+// A formula whose result is an error is a bad amount, refused with its row; a damaged workbook
+// is "not a workbook". Either way nothing changes.
+TEST(WorkbookUpload, AnErrorResultOrADamagedWorkbookChangesNothing) {
+    QTemporaryDir dir;
+    struct Case {
+        QString path;
+        QString message;
+    };
+    std::vector<Case> cases;
+    for (const char* format : kFormats) {
+        const bool xls = QByteArray(format).endsWith(".xls");
+        cases.push_back({calcBook(QStringLiteral("payroll_error") + format),
+                         kMsgInvalidAmount + (xls ? "#DIV/0!" : "#N/A") + "\nRow 4 of the worksheet."});
+        // The first half of the file, and the file with a run of bytes overwritten.
+        QFile in(calcBook(QStringLiteral("payroll") + format));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray whole = in.readAll();
+        QByteArray overwritten = whole;
+        for (qsizetype i = 0; i < 64; ++i) overwritten[16 + i] = '\xff';  // the headers after the signature
+        for (const auto& [name, bytes] : {std::pair{"half", whole.left(whole.size() / 2)}, {"overwritten", overwritten}}) {
+            const QString path = dir.filePath(QLatin1String(name) + format);
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+            cases.push_back({path, kMsgWorkbookError});
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        TempProgram p;
+        AddUPDate& db = p.db();
+        addPayrollPayees(db);
+        const QStringList before = allAmounts(db);
+        NullProgress progress;
+        const auto r = SalaryUpload(db, p.prompt(), progress).uploadWorkbook(QStringLiteral("A"), c.path, {"1", "2", "3", "1"});
+        EXPECT_FALSE(r.completed);
+        ASSERT_FALSE(p.prompt().shown().empty());
+        EXPECT_EQ(p.prompt().last(), c.message + "\n\n" + kMsgNothingChanged);
+        EXPECT_EQ(allAmounts(db), before);
+        EXPECT_TRUE(invalidRows(db).isEmpty());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "core/AddUPDate.h"
+#include "core/xls/Workbook.h"
 #include "upload/SalaryUpload.h"
 #include "upload/SalaryUploadWindow.h"
 #include "tests/TempProgram.h"
@@ -63,7 +64,7 @@ TEST(FormUploadSalarySpecified, OpensOnTheFirstTemplateWithTheTextFrameEnabled) 
     p.prompt().choose(QStringLiteral("/data/book.xls"));
     child<QPushButton>(&w, "cmdSelectFile")->click();
     EXPECT_EQ(child<QLineEdit>(&w, "txtFilePath")->text(), "/data/book.xls");
-    EXPECT_TRUE(p.prompt().dialogs.last().endsWith(QStringLiteral("All Files (*.xls)|*.xls|Excel Files")));
+    EXPECT_TRUE(p.prompt().dialogs.last().endsWith(kWorkbookFileFilter));
     child<QPushButton>(&w, "txtSelectTextFile")->click();  // disabled with the workbook option
     EXPECT_EQ(p.prompt().dialogs.size(), 1);
     child<QRadioButton>(&w, "OptionText")->setChecked(true);
