@@ -137,7 +137,9 @@ QSqlDatabase AddUPDate::openDatabase() const {
     return db;
 }
 
-QSqlQuery AddUPDate::select(const QString& sql, const QVariantList& params) const {
+QSqlQuery AddUPDate::select(const QString& text, const QVariantList& given) const {
+    // Text outside ASCII reaches the database only as a bound value (bindTextLiterals).
+    const auto [sql, params] = bindTextLiterals(text, given);
     QSqlQuery q(openDatabase());
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw errorOf(q.lastError());
@@ -202,7 +204,9 @@ QVariant AddUPDate::scalar(const QString& sql, const QVariantList& params) {
     return rs->field(rs->columns().first());
 }
 
-int AddUPDate::exec(const QString& sql, const QVariantList& params) {
+int AddUPDate::exec(const QString& text, const QVariantList& given) {
+    // Text outside ASCII reaches the database only as a bound value (bindTextLiterals).
+    const auto [sql, params] = bindTextLiterals(text, given);
     QSqlDatabase db = openDatabase();
     QSqlQuery q(db);
     if (params.isEmpty()) {

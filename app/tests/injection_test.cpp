@@ -2,7 +2,7 @@
 // that write to the database: the payee entry, the template list, the user window, the login
 // window and the customer format. Each save either stores exactly what the box held or is refused
 // with a message and stores nothing; no statement fails, and nobody is logged in by such a text.
-// What was stored is read back with quoted literals, so the check sees the stored text itself.
+// What was stored is looked up by bound values, so a text changed on its way in is not found.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,7 +14,6 @@
 
 #include "core/AddUPDate.h"
 #include "core/RunState.h"
-#include "core/SqlText.h"
 #include "core/ui/LoginWindow.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/Register.h"
@@ -108,8 +107,8 @@ TEST(Injection, PayeeEntryStoresTheNameAsTypedOrRefusesIt) {
         child<QPushButton>(&w, "CommandSave")->click();
         const long long after = count(db, QStringLiteral("tbl_Customer"));
         if (after == before + 1) {
-            EXPECT_EQ(db.scalar(QStringLiteral("SELECT TeacherName FROM tbl_Customer WHERE TeacherCode = ") +
-                                sqlQuote(QStringLiteral("A") + own))
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT TeacherName FROM tbl_Customer WHERE TeacherCode = ?"),
+                                {QStringLiteral("A") + own})
                           .toString(),
                       QStringLiteral("Plain Name"))
                 << "stored under another code";
@@ -137,7 +136,7 @@ TEST(Injection, TemplateListStoresTheNameAsTypedOrRefusesIt) {
         if (after == before + 1) {
             auto* grid = child<QTableWidget>(&w, "MSGrid1");
             EXPECT_EQ(grid->item(grid->rowCount() - 1, 1)->text(), name);
-            EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Perticular WHERE Perticular = ") + sqlQuote(name)).toInt(), 1);
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Perticular WHERE Perticular = ?"), {name}).toInt(), 1);
         } else {
             EXPECT_EQ(after, before);
             EXPECT_GT(p.prompt().shown().size(), shown) << "refused without a message";
@@ -149,8 +148,8 @@ TEST(Injection, TemplateListStoresTheNameAsTypedOrRefusesIt) {
         child<QPushButton>(&w, "cmdAdd")->click();
         const long long after2 = count(db, QStringLiteral("tbl_Perticular"));
         if (after2 == after + 1) {
-            EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Perticular WHERE Code = ") + sqlQuote(code)).toInt(), 1);
-            db.exec(QStringLiteral("DELETE FROM tbl_Perticular WHERE Code = ") + sqlQuote(code));
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Perticular WHERE Code = ?"), {code}).toInt(), 1);
+            db.exec(QStringLiteral("DELETE FROM tbl_Perticular WHERE Code = ?"), {code});
         } else {
             EXPECT_EQ(after2, after);
             EXPECT_GT(p.prompt().shown().size(), shown2) << "refused without a message";
@@ -181,8 +180,8 @@ TEST(Injection, UserWindowStoresWhatWasTypedOrRefusesIt) {
         child<QPushButton>(&form, "CommandCreAcc")->click();
         const long long after = count(db, QStringLiteral("Users"));
         if (after == before + 1) {
-            EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE AccName = %1 AND UserID = %2 AND UserName = %3")
-                                    .arg(sqlQuote(name), sqlQuote(empId), sqlQuote(empName)))
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE AccName = ? AND UserID = ? AND UserName = ?"),
+                                {name, empId, empName})
                           .toInt(),
                       1);
         } else {
@@ -236,8 +235,11 @@ TEST(Injection, CustomerFormatStoresWhatWasTypedOrRefusesIt) {
             }
             for (const auto& [box, column] : textColumns)
                 if (boxName == QLatin1String(box) && !refused) {
-                    EXPECT_EQ(db.scalar(QStringLiteral("SELECT %1 FROM tbl_CustomerParameter").arg(QLatin1String(column))).toString(),
-                              typed);
+                    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_CustomerParameter WHERE %1 = ?")
+                                            .arg(QLatin1String(column)),
+                                        {typed})
+                                  .toInt(),
+                              1);
                 }
         }
 }
