@@ -155,7 +155,7 @@ void MainWindow::buildMenus() {
     QMenu* dc = topMenu(QStringLiteral("DCUpload"), QStringLiteral("Documentary Credit"));
     for (const auto& [name, caption] : {std::pair{QStringLiteral("DCNew"), QStringLiteral("New Documentary Credit")},
                                         std::pair{QStringLiteral("DCOpen"), QStringLiteral("Open Documentary Credit")}})
-        connect(addEntry(dc, name, caption, {}), &QAction::triggered, this, [name] { runMenuAction(name); });
+        connect(addEntry(dc, name, caption, {}), &QAction::triggered, this, [entry = name] { runMenuAction(entry); });
     addEntry(dc, QStringLiteral("ViewAuth"), QStringLiteral("&View/Print"), QStringLiteral("DCView"));
     addEntry(dc, QStringLiteral("DCDispathFile"), QStringLiteral("&Authorization"), QStringLiteral("DCDispatchFile"));
 
