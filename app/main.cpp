@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "batch/Register.h"
+#include "core/PrivateFiles.h"
 #include "core/ProgramFolder.h"
 #include "core/Prompt.h"
 #include "core/ui/Artwork.h"
@@ -17,6 +18,7 @@
 #include "upload/Register.h"
 
 int main(int argc, char** argv) {
+    payments::restrictNewFiles();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("payments"));
     QApplication::setWindowIcon(QIcon(payments::artwork(payments::Art::Bank, 64)));

@@ -53,7 +53,7 @@ BatchChoice askExistingBatch(const BatchTable& batch, Prompt& prompt) {
     }
 }
 
-BatchWriter::BatchWriter(AddUPDate& db) : db_(db) {
+BatchWriter::BatchWriter(AddUPDate& db) {
     next_ = BatchTable(db).highestRecNo() + 1;
     insert_ = std::make_unique<QSqlQuery>(db.database());
     if (!insert_->prepare(QStringLiteral(

@@ -115,7 +115,6 @@ public:
     long long added() const { return added_; }
 
 private:
-    AddUPDate& db_;
     std::unique_ptr<QSqlQuery> insert_;
     long long next_ = 1;
     long long added_ = 0;

@@ -12,6 +12,7 @@
 #include "batch/DispatchFormat.h"
 #include "core/AddUPDate.h"
 #include "core/Clock.h"
+#include "core/PrivateFiles.h"
 #include "core/DbError.h"
 #include "core/Progress.h"
 #include "core/Prompt.h"
@@ -302,7 +303,7 @@ DispatchOutcome Dispatch::Salary(const DispatchOptions& options) {
         if (!db_.MakeFolder(downFolder))
             return refuse(QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(downFolder)));
         QSaveFile file(out.dispatchFile);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly) || !makeOwnerOnly(file))
             return refuse(QStringLiteral("The dispatch file %1 cannot be created: %2.")
                               .arg(QDir::toNativeSeparators(out.dispatchFile), file.errorString()));
         std::unique_ptr<QSaveFile> copy = std::make_unique<QSaveFile>(copyFile);
@@ -316,7 +317,7 @@ DispatchOutcome Dispatch::Salary(const DispatchOptions& options) {
             prompt_.info(nothingWritten(out.dispatchFile));
             return false;
         };
-        if (!QDir().mkpath(copyFolder) || !copy->open(QIODevice::WriteOnly)) {
+        if (!QDir().mkpath(copyFolder) || !copy->open(QIODevice::WriteOnly) || !makeOwnerOnly(*copy)) {
             if (!dropCopy(QStringLiteral("The copy %1 cannot be created: %2.")
                               .arg(QDir::toNativeSeparators(copyFile),
                                    QDir(copyFolder).exists() ? copy->errorString() : QStringLiteral("no such folder"))))

@@ -222,6 +222,11 @@ const Check* ReadResult::failed() const {
 }
 
 ReadResult readDispatch(const QByteArray& file, const QString& fileCode) {
+    return readDispatch(file, Cipher(fileCode));
+}
+
+ReadResult readDispatch(const QByteArray& file, const Cipher& cipher) {
+    const QString& fileCode = cipher.key();
     ReadResult r;
     auto check = [&r](const QString& name, const QString& what, bool passed, const QString& detail) {
         r.checks.push_back({name, what, passed, detail});
@@ -254,7 +259,6 @@ ReadResult readDispatch(const QByteArray& file, const QString& fileCode) {
         }
         if (problem.isEmpty()) {
             try {
-                const Cipher cipher(fileCode);
                 for (long long b = 0; b < blocks; ++b)
                     plain << cipher.decipher(
                         QString::fromLatin1(file.mid(static_cast<qsizetype>(b * kBlockLength), kBlockLength)));
@@ -318,12 +322,21 @@ ReadResult readDispatch(const QByteArray& file, const QString& fileCode) {
                                        : layoutProblem))
         return r;
 
+    // Each amount fits in cents, but enough of them do not add up within 64 bits: such a sum is
+    // reported, never wrapped round to a figure that might match the total.
     Cents sum = 0;
-    for (const Payment& p : contents.payments) sum += p.amount;
+    bool tooLarge = false;
+    for (const Payment& p : contents.payments)
+        if (__builtin_add_overflow(sum, p.amount, &sum)) {
+            tooLarge = true;
+            break;
+        }
     if (!check(QStringLiteral("total"), QStringLiteral("the payments add up to the total debit block"),
-               sum == contents.totalDebit.amount,
-               QStringLiteral("payments add up to %1, the total debit block says %2")
-                   .arg(amountText(sum), amountText(contents.totalDebit.amount))))
+               !tooLarge && sum == contents.totalDebit.amount,
+               tooLarge ? QStringLiteral("the payments add up to more than any total can hold (%1 payment blocks)")
+                              .arg(contents.payments.size())
+                        : QStringLiteral("payments add up to %1, the total debit block says %2")
+                              .arg(amountText(sum), amountText(contents.totalDebit.amount))))
         return r;
 
     if (!check(QStringLiteral("commission"), QStringLiteral("the commission debit equals the commission credit"),

@@ -30,6 +30,10 @@
 
 #include "core/Money.h"
 
+namespace payments {
+class Cipher;
+}
+
 namespace payments::dispatch {
 
 inline constexpr int kBlockLength = 128;
@@ -147,5 +151,8 @@ struct ReadResult {
 //   total      the payments add up to the total debit block;
 //   commission the commission debit equals the commission credit.
 ReadResult readDispatch(const QByteArray& file, const QString& fileCode);
+// The same with a cipher already keyed by the file code (its key derivation is paid once for many
+// files).
+ReadResult readDispatch(const QByteArray& file, const Cipher& cipher);
 
 }  // namespace payments::dispatch

@@ -14,6 +14,9 @@ function(payments_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   payments_warnings(${name})
+  if(PAYMENTS_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # The private PostgreSQL server of the tests: its folder under the build folder, reached only

@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QTextStream>
 
+#include "core/PrivateFiles.h"
 #include "core/Clock.h"
 #include "core/Cursor.h"
 #include "core/DbError.h"
@@ -143,7 +144,9 @@ QSqlDatabase AddUPDate::openDatabase() const {
     return db;
 }
 
-QSqlQuery AddUPDate::select(const QString& sql, const QVariantList& params) const {
+QSqlQuery AddUPDate::select(const QString& text, const QVariantList& given) const {
+    // Text outside ASCII reaches the database only as a bound value (bindTextLiterals).
+    const auto [sql, params] = bindTextLiterals(text, given);
     QSqlQuery q(openDatabase());
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw errorOf(q.lastError());
@@ -208,7 +211,9 @@ QVariant AddUPDate::scalar(const QString& sql, const QVariantList& params) {
     return rs->field(rs->columns().first());
 }
 
-int AddUPDate::exec(const QString& sql, const QVariantList& params) {
+int AddUPDate::exec(const QString& text, const QVariantList& given) {
+    // Text outside ASCII reaches the database only as a bound value (bindTextLiterals).
+    const auto [sql, params] = bindTextLiterals(text, given);
     QSqlDatabase db = openDatabase();
     QSqlQuery q(db);
     if (params.isEmpty()) {
@@ -273,6 +278,7 @@ void writeDataSource(const QString& dsn, const QString& dbFile, bool allowCreate
     SQLWritePrivateProfileString(name.constData(), "Timeout", "5000", "odbc.ini");
     SQLWritePrivateProfileString(name.constData(), "NoCreat", allowCreate ? "0" : "1", "odbc.ini");
     SQLSetConfigMode(ODBC_BOTH_DSN);
+    makeOwnerOnly(odbcUserFile());
 }
 
 void removeDataSource(const QString& dsn) {
@@ -305,7 +311,9 @@ bool AddUPDate::MakeFolder(const QString& path) {
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (p.isEmpty()) return false;
     if (!QDir().mkpath(p)) return false;
-    return QFileInfo(p).isDir();
+    if (!QFileInfo(p).isDir()) return false;
+    makeOwnerOnly(p);
+    return true;
 }
 
 Transaction::Transaction(AddUPDate& db) : db_(db.database()) {

@@ -8,9 +8,13 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <utility>
+#include <vector>
 
 #include "core/AddUPDate.h"
 #include "core/DbError.h"
+#include "core/Password.h"
+#include "core/PrivateFiles.h"
 #include "core/Prompt.h"
 #include "core/SqlText.h"
 
@@ -32,6 +36,20 @@ int numberOf(const QString& script) {
 
 bool tableExists(AddUPDate& db, const QString& table) {
     return db.database().tables().contains(table, Qt::CaseInsensitive);
+}
+
+// Replaces every login password still held as typed by its argon2id hash. Run inside the
+// transaction of the script that seeded the users, so no committed page ever holds a plain one.
+void hashPlainPasswords(AddUPDate& db) {
+    if (!tableExists(db, QStringLiteral("Users"))) return;
+    const auto users = db.query(QStringLiteral("SELECT AccName, AccPass FROM Users"));
+    std::vector<std::pair<QString, QString>> plain;
+    for (; !users->isEOF(); users->MoveNext()) {
+        const QString stored = users->text(QStringLiteral("AccPass"));
+        if (!isPasswordHash(stored)) plain.emplace_back(users->text(QStringLiteral("AccName")), stored);
+    }
+    for (const auto& [name, password] : plain)
+        db.exec(QStringLiteral("UPDATE Users SET AccPass = ? WHERE AccName = ?"), {hashPassword(password), name});
 }
 
 }  // namespace
@@ -68,6 +86,7 @@ void upgradeSchema(AddUPDate& db, SchemaSet set) {
         const QString text = QString::fromUtf8(f.readAll());
         Transaction tx(db);
         for (const QString& statement : splitSqlScript(text)) db.exec(db.dialect().schemaStatement(statement));
+        if (set == SchemaSet::Main) hashPlainPasswords(db);
         db.exec(QStringLiteral("DELETE FROM schema_version"));
         db.exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"), {number});
         tx.commit();
@@ -109,6 +128,7 @@ void createDatabaseFile(const QString& path, SchemaSet set) {
         throw;
     }
     removeDataSource(dsn);
+    makeOwnerOnly(path);
 }
 
 }  // namespace payments

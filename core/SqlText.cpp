@@ -146,4 +146,65 @@ QStringList splitSqlScript(const QString& script) {
     return statements;
 }
 
+BoundStatement bindTextLiterals(const QString& sql, const QVariantList& params) {
+    const auto nonAscii = [](const QString& text) {
+        for (const QChar c : text)
+            if (c.unicode() > 0x7F) return true;
+        return false;
+    };
+    if (!nonAscii(sql)) return {sql, params};
+    BoundStatement out;
+    qsizetype given = 0;  // the caller's parameters used so far
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'')) {
+            // A literal: up to the quote that is not doubled.
+            QString value;
+            qsizetype j = i + 1;
+            bool closed = false;
+            for (; j < n; ++j) {
+                if (sql[j] == QLatin1Char('\'')) {
+                    if (j + 1 < n && sql[j + 1] == QLatin1Char('\'')) {
+                        value += QLatin1Char('\'');
+                        ++j;
+                        continue;
+                    }
+                    closed = true;
+                    break;
+                }
+                value += sql[j];
+            }
+            if (!closed) return {sql, params};
+            if (nonAscii(value)) {
+                out.sql += QLatin1Char('?');
+                out.params << value;
+            } else {
+                out.sql += sql.mid(i, j - i + 1);
+            }
+            i = j;
+        } else if (c == QLatin1Char('"')) {
+            const qsizetype j = sql.indexOf(QLatin1Char('"'), i + 1);
+            if (j < 0) return {sql, params};
+            out.sql += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
+            if (j < 0) j = n - 1;
+            out.sql += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype j = end < 0 ? n - 1 : end + 1;
+            out.sql += sql.mid(i, j - i + 1);
+            i = j;
+        } else {
+            if (c == QLatin1Char('?') && given < params.size()) out.params << params[given++];
+            out.sql += c;
+        }
+    }
+    while (given < params.size()) out.params << params[given++];
+    return out;
+}
+
 }  // namespace payments

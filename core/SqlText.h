@@ -53,4 +53,17 @@ private:
 // Splits an SQL script into statements at semicolons outside literals and comments.
 QStringList splitSqlScript(const QString& script);
 
+// A statement with its positional parameters.
+struct BoundStatement {
+    QString sql;
+    QVariantList params;
+};
+// The statement with every quoted literal that holds a character outside ASCII taken out as a
+// bound parameter ("?" in its place, its text unquoted in the parameter list where it stood among
+// the statement's own "?" parameters). The ODBC path turns such characters in a statement's text
+// into others, while bound text reaches the database as it is. Literals, identifiers in double
+// quotes and comments are recognised; a statement with an unclosed literal is returned unchanged
+// (the database refuses it).
+BoundStatement bindTextLiterals(const QString& sql, const QVariantList& params = {});
+
 }  // namespace payments

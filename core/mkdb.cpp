@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "core/DbError.h"
+#include "core/PrivateFiles.h"
 #include "core/Schema.h"
 
 int main(int argc, char** argv) {
+    payments::restrictNewFiles();
     QCoreApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: payments_mkdb <main.db> <second.db>\n");

@@ -2,12 +2,14 @@
 
 #include "core/AddUPDate.h"
 #include "core/DbError.h"
+#include "core/PrivateFiles.h"
 #include "core/Prompt.h"
 
 namespace payments {
 
 bool runCommissionPatch(const ProgramFolder& folder, Prompt& prompt) {
     try {
+        tightenPrivateFiles(folder);
         AddUPDate db(folder, prompt, AddUPDate::Variant::Reduced);
         db.Connect();
         Transaction tx(db);

@@ -4,11 +4,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "core/PrivateFiles.h"
 #include "core/ProgramFolder.h"
 #include "core/Prompt.h"
 #include "patch/Patch.h"
 
 int main(int argc, char** argv) {
+    payments::restrictNewFiles();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MORV_Update"));
 

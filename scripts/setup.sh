@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing payments needs.
 # Safe to run again: packages already present are left alone.
+#   setup.sh             what building, running and testing need
+#   setup.sh sanitizers  also clang and its sanitizer and libFuzzer runtimes (scripts/check-sanitizers.sh)
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,9 @@ packages=(
   poppler-utils python3 python3-xlwt
   xvfb xauth fonts-dejavu-core
 )
+if [ "${1:-}" = "sanitizers" ]; then
+  packages+=(clang llvm libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

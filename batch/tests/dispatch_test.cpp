@@ -2,6 +2,8 @@
 // internal account) and whole runs against a temporary program folder with a fixed clock.
 #include "batch/Dispatch.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -249,6 +251,27 @@ TEST(DispatchRun, WritesTheAuthorisedNonZeroRowsInRecordOrder) {
 
     // The batch is left as it was: the same batch can be dispatched again.
     EXPECT_EQ(BatchTable(f.p.db()).count(), 4);
+}
+
+// The dispatch file and its copy carry the payments and are read with the printed code: they are
+// the owner's alone, even under a permissive umask and over an older copy that others could read.
+TEST(DispatchRun, FilesAreReadableByTheirOwnerOnly) {
+    const mode_t old = ::umask(022);
+    Fixture f;
+    addRows(f.p.db(), {homeRow(150000)});
+    QFile older(f.copyFile());
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.close();
+    ::chmod(QFile::encodeName(f.copyFile()).constData(), 0644);
+
+    const DispatchOutcome out = f.dispatch.Salary(f.options(false, false, true));
+    ::umask(old);
+    ASSERT_TRUE(out.written) << f.p.prompt().last().toStdString();
+    for (const QString& path : {f.dispatchFile(), f.copyFile()}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        EXPECT_EQ(st.st_mode & 0777U, 0600U) << path.toStdString();
+    }
 }
 
 TEST(DispatchRun, OnlyTheChosenBatchTypes) {

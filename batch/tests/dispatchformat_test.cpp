@@ -295,6 +295,25 @@ TEST(ReadDispatch, FailsANegativePaymentOrAnotherLetter) {
                     .ok());
 }
 
+// Enough payments of the largest amount a block holds add up past 64 bits: the total check fails
+// naming that, instead of comparing a wrapped sum.
+TEST(ReadDispatch, ASumBeyondAnyTotalFailsTheTotalCheck) {
+    QString largest = paymentBlock(homePayment());
+    largest.replace(17, kAmountLength, QStringLiteral("99999999999999.99").rightJustified(kAmountLength, QLatin1Char(' ')));
+    const Cipher cipher(kCode);
+    QByteArray bytes = cipher.encipher(headerBlock(kCode, QStringLiteral("Demo Traders"))).toLatin1();
+    const QByteArray payment = cipher.encipher(largest).toLatin1();
+    for (int i = 0; i < 1000; ++i) bytes += payment;  // 1000 x 10^16 cents > 2^63
+    bytes += cipher.encipher(closingBlock(totalDebit(kOrigin, 150000))).toLatin1();
+    bytes += cipher.encipher(closingBlock(commissionDebit(kOrigin, 75000))).toLatin1();
+    bytes += cipher.encipher(closingBlock(commissionCredit(kOrigin, 75000))).toLatin1();
+
+    const ReadResult r = readDispatch(bytes, cipher);
+    ASSERT_NE(r.failed(), nullptr);
+    EXPECT_EQ(r.failed()->name, QStringLiteral("total"));
+    EXPECT_TRUE(r.failed()->detail.contains(QLatin1String("more than any total can hold"))) << r.failed()->detail.toStdString();
+}
+
 // The dispatch-reader program: 0 when every check passes, 1 naming the failed check, 2 for a
 // wrong call.
 TEST(DispatchReaderProgram, ExitStatusNamesTheFailedCheck) {

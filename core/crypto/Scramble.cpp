@@ -23,9 +23,10 @@ QString scrambleCode(int a, int r) {
     // and factors 10 to 28 it lies between 1000 and 9940, far inside the range.
     const std::int16_t p = static_cast<std::int16_t>((256 - a + 99) * r);
     // q: first two digits of p, the two digits of r, last two digits of p.
-    std::int32_t q = (p / 100) * 10000 + r * 100 + p % 100;
+    std::int64_t q = (p / 100) * 10000 + r * 100 + p % 100;
 
-    std::int32_t powers[6] = {1, 0, 0, 0, 0, 0};
+    // 93^5 does not fit in 32 bits, so the powers are 64-bit.
+    std::int64_t powers[6] = {1, 0, 0, 0, 0, 0};
     for (int k = 1; k < 6; ++k) powers[k] = powers[k - 1] * kBase;
     int top = 0;
     for (int k = 0; k <= 5; ++k)

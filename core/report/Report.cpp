@@ -22,6 +22,7 @@
 #include "core/Clock.h"
 #include "core/Cursor.h"
 #include "core/DbError.h"
+#include "core/PrivateFiles.h"
 #include "core/Progress.h"
 #include "core/Prompt.h"
 #include "core/Recordset.h"
@@ -157,7 +158,10 @@ QString Report::writePdf(const RenderedReport& report, const QString& path, Prog
         writer.setResolution(300);
         writer.setTitle(report.title);
         writer.setCreator(QStringLiteral("payments"));
-        if (paintReport(report, writer, progress)) return path;
+        if (paintReport(report, writer, progress)) {
+            makeOwnerOnly(path);  // a dispatch summary prints the code that deciphers the file
+            return path;
+        }
     }
     QFile::remove(path);  // never leave a half-written file behind
     if (progress.cancelled()) return {};

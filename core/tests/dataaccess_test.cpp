@@ -472,3 +472,23 @@ TEST(Connect, ARegisteredDatabaseThatIsGoneIsReportedNotRecreated) {
     // The registration is left as it was; the program folder's own database is untouched.
     EXPECT_EQ(AddUPDate::registeredPath(kDataSource), gone);
 }
+
+// Text outside ASCII written in a statement's literals (field lists, hand-written statements) is
+// stored as it was given, and found again by a bound value and by a literal.
+TEST(DataAccess, TextOutsideAsciiIsStoredAsGiven) {
+    TempProgram p;
+    AddUPDate& db = p.db();
+    const QString text = QString::fromUtf8("Ζωή Ελευθερίου 山田太郎 Łódź € \xF0\x9F\x98\x80 O'Dare");
+    db.DBAddNew(FieldList().text(QStringLiteral("Code"), QStringLiteral("Z")).text(QStringLiteral("Perticular"), text),
+                QStringLiteral("tbl_Perticular"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Perticular FROM tbl_Perticular WHERE Code = ?"), {QStringLiteral("Z")}).toString(), text);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Perticular WHERE Perticular = ?"), {text}).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Perticular WHERE Perticular = ") + sqlQuote(text)).toInt(), 1);
+
+    const QString other = QString::fromUtf8("Ärger über Öl");
+    db.DBUpdate(FieldList().text(QStringLiteral("Perticular"), other), QStringLiteral("tbl_Perticular"),
+                QStringLiteral("Perticular = ") + sqlQuote(text));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Perticular FROM tbl_Perticular WHERE Code = 'Z'")).toString(), other);
+    db.ExecuteSql(QStringLiteral("UPDATE tbl_Perticular SET Perticular = ") + sqlQuote(text) + QStringLiteral(" WHERE Code = 'Z'"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Perticular FROM tbl_Perticular WHERE Code = 'Z'")).toString(), text);
+}

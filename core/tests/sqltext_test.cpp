@@ -70,3 +70,30 @@ TEST(SqlScript, SplitsOutsideLiteralsAndComments) {
     EXPECT_EQ(s[0], QStringLiteral("INSERT INTO t VALUES ('a;b')"));
     EXPECT_EQ(s[1], QStringLiteral("DELETE FROM t"));
 }
+
+// Literals holding text outside ASCII become bound parameters in their place among the statement's
+// own; everything else is left as written.
+TEST(SqlBind, TextLiteralsOutsideAsciiBecomeParameters) {
+    const QString greek = QString::fromUtf8("Ζωή O'Dare €");
+    const struct {
+        QString sql;
+        QVariantList params;
+        QString wantSql;
+        QVariantList wantParams;
+    } cases[] = {
+        {QStringLiteral("UPDATE t SET a = 'x' WHERE b = ?"), {1}, QStringLiteral("UPDATE t SET a = 'x' WHERE b = ?"), {1}},
+        {QStringLiteral("INSERT INTO t(a,b) VALUES(") + sqlQuote(greek) + QStringLiteral(",'it''s')"), {},
+         QStringLiteral("INSERT INTO t(a,b) VALUES(?,'it''s')"), {greek}},
+        {QStringLiteral("UPDATE t SET a = ? , b = ") + sqlQuote(greek) + QStringLiteral(" WHERE c = ?"), {1, 2},
+         QStringLiteral("UPDATE t SET a = ? , b = ? WHERE c = ?"), {1, greek, 2}},
+        {QString::fromUtf8("SELECT \"名?\" FROM t -- ünd ?\nWHERE a = 'é''?' /* ö ? */ AND b = ?"), {7},
+         QString::fromUtf8("SELECT \"名?\" FROM t -- ünd ?\nWHERE a = ? /* ö ? */ AND b = ?"),
+         {QString::fromUtf8("é'?"), 7}},
+        {QString::fromUtf8("SELECT 'é"), {}, QString::fromUtf8("SELECT 'é"), {}},  // unclosed: as it stands
+    };
+    for (const auto& c : cases) {
+        const BoundStatement b = bindTextLiterals(c.sql, c.params);
+        EXPECT_EQ(b.sql, c.wantSql) << c.sql.toStdString();
+        EXPECT_EQ(b.params, c.wantParams) << c.sql.toStdString();
+    }
+}

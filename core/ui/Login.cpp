@@ -4,7 +4,7 @@
 #include "core/DbError.h"
 #include "core/Prompt.h"
 #include "core/RunState.h"
-#include "core/ui/Password.h"
+#include "core/Password.h"
 
 namespace payments {
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include "core/AddUPDate.h"
+#include "core/PrivateFiles.h"
 #include "core/Prompt.h"
 #include "core/RunState.h"
 #include "core/ui/Artwork.h"
@@ -154,7 +155,7 @@ void MainWindow::buildMenus() {
     QMenu* dc = topMenu(QStringLiteral("DCUpload"), QStringLiteral("Documentary Credit"));
     for (const auto& [name, caption] : {std::pair{QStringLiteral("DCNew"), QStringLiteral("New Documentary Credit")},
                                         std::pair{QStringLiteral("DCOpen"), QStringLiteral("Open Documentary Credit")}})
-        connect(addEntry(dc, name, caption, {}), &QAction::triggered, this, [name] { runMenuAction(name); });
+        connect(addEntry(dc, name, caption, {}), &QAction::triggered, this, [entry = name] { runMenuAction(entry); });
     addEntry(dc, QStringLiteral("ViewAuth"), QStringLiteral("&View/Print"), QStringLiteral("DCView"));
     addEntry(dc, QStringLiteral("DCDispathFile"), QStringLiteral("&Authorization"), QStringLiteral("DCDispatchFile"));
 
@@ -190,6 +191,7 @@ FormLogin* MainWindow::loginWindow() const { return login_; }
 void MainWindow::formLoad() {
     RunState& state = runState();
     try {
+        tightenPrivateFiles(folder_);
         db_ = std::make_unique<AddUPDate>(folder_, prompt_);
         state.DBObject = db_.get();
         db_->Connect();  // reports its own failure

@@ -3,7 +3,7 @@
 #include "core/AddUPDate.h"
 #include "core/DbError.h"
 #include "core/Prompt.h"
-#include "core/ui/Password.h"
+#include "core/Password.h"
 
 namespace payments {
 

@@ -4,7 +4,7 @@
 #include "core/DbError.h"
 #include "core/Prompt.h"
 #include "core/SqlText.h"
-#include "core/ui/Password.h"
+#include "core/Password.h"
 
 namespace payments {
 

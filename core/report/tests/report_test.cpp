@@ -186,6 +186,10 @@ TEST_F(ReportTest, DispatchSummaryShowsItsSevenParameters) {
                              QStringLiteral("DebAcc;100200300400;true"), QStringLiteral("Commision;763.5;true"),
                              QStringLiteral("DrTotal;       1234567.50;true")});
     EXPECT_EQ(pdf, p.path(QStringLiteral("Reports/SlaryDownRepo_20261206_140530.pdf")));
+    // It prints the code that deciphers the dispatch file: the owner's alone.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(pdf) & others, QFileDevice::Permissions());
     const QString text = squeezed(pdfText(pdf));
     for (const char* expected :
          {"Dispatch File Summary", "Customer Demo Traders", "Date 6 Dec 2026 14:05", "File code 0514364256",

@@ -13,7 +13,7 @@
 #include "core/RunState.h"
 #include "core/ui/AboutWindow.h"
 #include "core/ui/Login.h"
-#include "core/ui/Password.h"
+#include "core/Password.h"
 #include "core/ui/SecondDatabase.h"
 #include "core/ui/UserAdmin.h"
 #include "tests/TempProgram.h"
@@ -114,9 +114,33 @@ TEST(Login, LockedUserIsRefusedAndNothingChanges) {
     EXPECT_EQ(login(p, QStringLiteral("Operator"), QStringLiteral("nope")).outcome, LoginOutcome::Failed);
 }
 
+// A database built by this release holds no plain password: every seeded one is hashed when the
+// database is built, and the file's bytes hold none of them.
+TEST(Login, SeededPasswordsAreStoredHashedAndLogIn) {
+    TempProgram p;
+    const std::pair<const char*, const char*> seeds[] = {
+        {"ITAdmin", "509271"}, {"DBAdmin", "dbadmin"}, {"Operator", "operator"}, {"DCOp", "dcop"}, {"DCAdmin", "dcadmin"}};
+    for (const auto& [user, pass] : seeds) {
+        const QString stored = storedPassword(p.db(), QString::fromUtf8(user));
+        EXPECT_TRUE(isPasswordHash(stored)) << user << ": " << stored.toStdString();
+        EXPECT_TRUE(verifyPassword(stored, QString::fromUtf8(pass))) << user;
+    }
+    QByteArray bytes;
+    for (const char* name : {"DBase/CustomerSal.db", "DBase/CustomerSal.db-wal"}) {
+        QFile file(p.path(QString::fromUtf8(name)));
+        if (file.open(QIODevice::ReadOnly)) bytes += file.readAll();
+    }
+    ASSERT_FALSE(bytes.isEmpty());
+    for (const auto& [user, pass] : seeds) EXPECT_FALSE(bytes.contains(QByteArray("'") + pass)) << pass;
+    EXPECT_FALSE(bytes.contains("509271"));
+    EXPECT_FALSE(bytes.contains("dcadmin"));
+}
+
+// An older installation may still hold a password as typed: it logs in once and is then hashed.
 TEST(Login, PlainTextPasswordLogsInOnceAndIsThenStoredHashed) {
     TempProgram p;
-    EXPECT_EQ(storedPassword(p.db(), QStringLiteral("DCOp")), QStringLiteral("dcop"));
+    p.db().exec(QStringLiteral("UPDATE Users SET AccPass = ? WHERE AccName IN ('DCOp', 'DCAdmin')"),
+                {QStringLiteral("dcop")});
     ASSERT_EQ(login(p, QStringLiteral("DCOp"), QStringLiteral("dcop")).outcome, LoginOutcome::LoggedIn);
     const QString hashed = storedPassword(p.db(), QStringLiteral("DCOp"));
     EXPECT_TRUE(hashed.startsWith(QStringLiteral("$argon2id$"))) << hashed.toStdString();
@@ -128,7 +152,7 @@ TEST(Login, PlainTextPasswordLogsInOnceAndIsThenStoredHashed) {
     EXPECT_EQ(storedPassword(p.db(), QStringLiteral("DCOp")), hashed);  // not rehashed on every login
     // A failed attempt never touches a plain password.
     EXPECT_EQ(login(p, QStringLiteral("DCAdmin"), QStringLiteral("wrong")).outcome, LoginOutcome::Failed);
-    EXPECT_EQ(storedPassword(p.db(), QStringLiteral("DCAdmin")), QStringLiteral("dcadmin"));
+    EXPECT_EQ(storedPassword(p.db(), QStringLiteral("DCAdmin")), QStringLiteral("dcop"));
 }
 
 TEST(Login, DatabaseFailureLogsNobodyIn) {
@@ -168,7 +192,7 @@ TEST(UserAdmin, CreateAccountRefusesIncompleteInputBeforeWriting) {
         EXPECT_EQ(p.prompt().shown()[0].title, QStringLiteral("Create User"));
         EXPECT_EQ(userCount(p.db()), 5) << c.message;
     }
-    EXPECT_EQ(storedPassword(p.db(), QStringLiteral("DBAdmin")), QStringLiteral("dbadmin"));
+    EXPECT_TRUE(verifyPassword(storedPassword(p.db(), QStringLiteral("DBAdmin")), QStringLiteral("dbadmin")));
 }
 
 TEST(UserAdmin, CreatedAccountsAreHashedAndCanLogIn) {
@@ -200,8 +224,9 @@ TEST(UserAdmin, ModifyKeepsOrReplacesThePasswordAndDeleteRemoves) {
     EXPECT_EQ(before->level, QStringLiteral("Operator"));
 
     // Empty password boxes keep the stored password.
+    const QString kept = storedPassword(p.db(), QStringLiteral("Operator"));
     ASSERT_TRUE(admin.updateAccount({"Operator", "", "", "202", "Op Two", "Admin"}));
-    EXPECT_EQ(storedPassword(p.db(), QStringLiteral("Operator")), QStringLiteral("operator"));
+    EXPECT_EQ(storedPassword(p.db(), QStringLiteral("Operator")), kept);
     const auto after = admin.account(QStringLiteral("Operator"));
     EXPECT_EQ(after->employeeId, QStringLiteral("202"));
     EXPECT_EQ(after->employeeName, QStringLiteral("Op Two"));
@@ -249,7 +274,7 @@ TEST(UserAdmin, ChangePasswordChecksTheOldOneAndRefusesAnEmptyOne) {
     EXPECT_FALSE(admin.checkPassword(QStringLiteral("DCAdmin"), QStringLiteral("dcadmin")));
     EXPECT_TRUE(isPasswordHash(storedPassword(p.db(), QStringLiteral("DCAdmin"))));
     // Other users are untouched.
-    EXPECT_EQ(storedPassword(p.db(), QStringLiteral("DCOp")), QStringLiteral("dcop"));
+    EXPECT_TRUE(verifyPassword(storedPassword(p.db(), QStringLiteral("DCOp")), QStringLiteral("dcop")));
 }
 
 TEST(UserAdmin, RenamingALevelChangesTheListedNames) {

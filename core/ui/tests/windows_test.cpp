@@ -24,7 +24,7 @@
 #include "core/ui/ControlPanels.h"
 #include "core/ui/LoginWindow.h"
 #include "core/ui/MainWindow.h"
-#include "core/ui/Password.h"
+#include "core/Password.h"
 #include "core/ui/Register.h"
 #include "core/ui/Rights.h"
 #include "core/ui/StartWindow.h"
@@ -544,16 +544,16 @@ TEST_F(Windows, ModifyUserWindowShowsNoPasswordAndKeepsIt) {
     child<QPushButton>(&form, "CommandUpdate")->click();
     EXPECT_EQ(p.db().scalar("SELECT UserName FROM Users WHERE AccName='Operator'").toString(),
               QStringLiteral("Renamed Operator"));
-    EXPECT_EQ(p.db().scalar("SELECT AccPass FROM Users WHERE AccName='Operator'").toString(),
-              QStringLiteral("operator"));
+    EXPECT_TRUE(verifyPassword(p.db().scalar("SELECT AccPass FROM Users WHERE AccName='Operator'").toString(),
+                               QStringLiteral("operator")));
 
     users->setCurrentRow(1);
     child<QLineEdit>(&form, "txtModPassword")->setText("n1");
     child<QLineEdit>(&form, "txtModConPass")->setText("n2");
     child<QPushButton>(&form, "CommandUpdate")->click();
     EXPECT_EQ(p.prompt().last(), QStringLiteral("Invalid Password"));
-    EXPECT_EQ(p.db().scalar("SELECT AccPass FROM Users WHERE AccName='Operator'").toString(),
-              QStringLiteral("operator"));
+    EXPECT_TRUE(verifyPassword(p.db().scalar("SELECT AccPass FROM Users WHERE AccName='Operator'").toString(),
+                               QStringLiteral("operator")));
 
     users->setCurrentRow(3);
     child<QPushButton>(&form, "CommandDelAcc")->click();

@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <orcus/format_detection.hpp>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
@@ -462,14 +461,12 @@ private:
 
 OfficeFormat detectOffice(std::string_view content) {
     if (content.size() < 4 || content.substr(0, 4) != std::string_view("PK\x03\x04", 4)) return OfficeFormat::Unknown;
-    switch (orcus::detect(reinterpret_cast<const unsigned char*>(content.data()), content.size())) {
-        case orcus::format_t::xlsx:
-            return OfficeFormat::Xlsx;
-        case orcus::format_t::ods:
-            return OfficeFormat::Ods;
-        default:
-            return OfficeFormat::Unknown;
-    }
+    // The archive's entries tell the format. liborcus's own detection is not used: on some damaged
+    // archives its exception meets a noexcept boundary and ends the process.
+    if (content.find("mimetypeapplication/vnd.oasis.opendocument.spreadsheet") != std::string_view::npos)
+        return OfficeFormat::Ods;
+    if (content.find("xl/workbook.xml") != std::string_view::npos) return OfficeFormat::Xlsx;
+    return OfficeFormat::Unknown;
 }
 
 void readOffice(OfficeFormat format, std::string_view content, CellSink& sink) {

@@ -144,7 +144,7 @@ TEST(Workbook, FailuresCarryTheirKind) {
 
     for (auto [row, column] :
          {std::pair{0, 1}, {1, 0}, {-3, 2}, {Workbook::kMaxRows + 1, 1}, {1, Workbook::kMaxColumns + 1}})
-        EXPECT_EQ(failureOf([&] { book.cell(row, column); }), Kind::InvalidArgument) << row << "," << column;
+        EXPECT_EQ(failureOf([&, r = row, c = column] { book.cell(r, c); }), Kind::InvalidArgument) << row << "," << column;
 }
 
 namespace {

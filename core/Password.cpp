@@ -1,4 +1,4 @@
-#include "core/ui/Password.h"
+#include "core/Password.h"
 
 #include <sodium.h>
 

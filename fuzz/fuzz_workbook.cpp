@@ -1,5 +1,6 @@
-// libFuzzer target for the .xls record reader: any bytes, read as a workbook stream (first as
-// BIFF8, then as BIFF5), must end in cells or a ReadError, never in a crash or a memory fault.
+// The .xls record reader of the workbook reader process: any bytes, read as a workbook stream
+// (first as BIFF8, then as BIFF5), end in cells or a ReadError, never in a crash or a memory fault.
+// The seeds are "Workbook" streams (the records inside the compound file).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
